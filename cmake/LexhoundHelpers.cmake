@@ -1,0 +1,41 @@
+# Shared compile settings and the one helper through which every layer and test is declared.
+# Sources are globbed per folder so that adding a unit needs no CMake change.
+
+add_library(lexhound_options INTERFACE)
+target_include_directories(lexhound_options INTERFACE "${PROJECT_SOURCE_DIR}/src")
+target_compile_options(lexhound_options INTERFACE -Wall -Wextra -Wpedantic -march=x86-64-v2)
+if(DEFINED ENV{CI})
+  target_compile_options(lexhound_options INTERFACE -Werror)
+endif()
+if(LEXHOUND_SANITIZE)
+  target_compile_options(lexhound_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(lexhound_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# lexhound_add_layer(NAME KIND DIRS dir... [DEPS target...] [PRIVATE_DEPS target...])
+#   KIND is SHARED, STATIC or OBJECT; the sources are every *.cpp directly in each of DIRS.
+function(lexhound_add_layer name kind)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_library(${name} ${kind} ${sources})
+  target_link_libraries(${name} PUBLIC lexhound_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# lexhound_add_test(NAME DIRS dir... DEPS target...): one GoogleTest binary per layer.
+function(lexhound_add_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE lexhound_test_support ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LEXHOUND_TESTDATA=${PROJECT_SOURCE_DIR}/tests/testdata")
+endfunction()

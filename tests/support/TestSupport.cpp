@@ -1,0 +1,37 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+
+namespace lexhound::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate = base / ("lexhound-test-" + std::to_string(rd()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string PgConnectionString() {
+  const char* value = std::getenv("LEXHOUND_PG");
+  return value != nullptr ? value : "";
+}
+
+std::string TestDataPath(const std::string& name) {
+  const char* root = std::getenv("LEXHOUND_TESTDATA");
+  return std::string(root != nullptr ? root : "tests/testdata") + "/" + name;
+}
+
+}  // namespace lexhound::test

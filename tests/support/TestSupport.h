@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lexhound::test {
+
+// A fresh folder under the system's temporary directory, removed with everything in it on destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The libpq connection string of the throwaway PostgreSQL cluster that scripts/test starts.
+// Returns an empty string when none is configured; PostgreSQL tests then skip, unless
+// LEXHOUND_REQUIRE_PG is set (as scripts/test does), in which case they fail.
+std::string PgConnectionString();
+
+// Path of a file under tests/testdata.
+std::string TestDataPath(const std::string& name);
+
+}  // namespace lexhound::test
+
+// Opens a PostgreSQL test: binds `conninfo` or skips/fails as described above.
+#define LEXHOUND_REQUIRE_PG(conninfo)                                                  \
+  const std::string conninfo = ::lexhound::test::PgConnectionString();                 \
+  if (conninfo.empty()) {                                                              \
+    if (std::getenv("LEXHOUND_REQUIRE_PG") != nullptr)                                 \
+      FAIL() << "LEXHOUND_PG is not set although LEXHOUND_REQUIRE_PG is";              \
+    GTEST_SKIP() << "no PostgreSQL server configured (set LEXHOUND_PG)";               \
+  }
