@@ -1,7 +1,5 @@
 // The tagged value writer and reader: golden bytes at every tag boundary, tolerant reading,
 // truncation and wrong tags.
-#include "platform/Filer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,10 +8,13 @@
 #include <string>
 
 #include "platform/Exception.h"
+#include "platform/Filer.h"
 #include "platform/Streams.h"
 
 namespace lexhound {
 namespace {
+
+using namespace std::string_literals;
 
 std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";
@@ -57,11 +58,19 @@ TEST(Writer, IntegersTakeTheSmallestTag) {
     const char* hex;
   };
   const Case cases[] = {
-      {0, "02 00"},           {-1, "02 ff"},          {127, "02 7f"},
-      {-128, "02 80"},        {128, "03 80 00"},      {-129, "03 7f ff"},
-      {2200, "03 98 08"},     {32767, "03 ff 7f"},    {-32768, "03 00 80"},
-      {32768, "04 00 80 00 00"}, {-32769, "04 ff 7f ff ff"},
-      {kMax, "04 ff ff ff 7f"},  {kMin, "04 00 00 00 80"},
+      {0, "02 00"},
+      {-1, "02 ff"},
+      {127, "02 7f"},
+      {-128, "02 80"},
+      {128, "03 80 00"},
+      {-129, "03 7f ff"},
+      {2200, "03 98 08"},
+      {32767, "03 ff 7f"},
+      {-32768, "03 00 80"},
+      {32768, "04 00 80 00 00"},
+      {-32769, "04 ff 7f ff ff"},
+      {kMax, "04 ff ff ff 7f"},
+      {kMin, "04 00 00 00 80"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Hex(Written([&](TWriter& w) { w.WriteInteger(c.value); })), c.hex) << c.value;
@@ -88,7 +97,8 @@ TEST(Writer, TextsTakeTheTagOfTheirLengthAndContent) {
       {s256, "0c 00 01 00 00", s256},
       {"caf\xE9", "14 05 00 00 00", "caf\xC3\xA9"},
       {"\x80 5", "14 05 00 00 00", "\xE2\x82\xAC 5"},
-      {std::string(300, '\xE9'), "14 58 02 00 00", [] {
+      {std::string(300, '\xE9'), "14 58 02 00 00",
+       [] {
          std::string s;
          for (int i = 0; i < 300; ++i) s += "\xC3\xA9";
          return s;
@@ -190,8 +200,8 @@ TEST(Reader, AcceptsAnyIntegerAndTextTag) {
       {"04 80 ff ff ff", integer(-128)},
       {"0c 02 00 00 00 41 42", text("AB")},
       {"14 02 00 00 00 41 42", text("AB")},
-      {"0c 01 00 00 00 e9", text("\xE9")},     // a long text keeps its bytes as they are
-      {"14 02 00 00 00 ce a9", text("?")},     // Greek capital omega: not in the code page
+      {"0c 01 00 00 00 e9", text("\xE9")},       // a long text keeps its bytes as they are
+      {"14 02 00 00 00 ce a9", text("?")},       // Greek capital omega: not in the code page
       {"14 03 00 00 00 41 c3 42", text("A?B")},  // malformed UTF-8
   };
   for (const Case& c : cases) {
@@ -231,17 +241,22 @@ TEST(Reader, ErrorsNameTheItem) {
     std::string expected;  // part of the message
   };
   const Case cases[] = {
-      {"\x06\x00", [](TReader& r) { r.ReadInteger("MinWordLen"); }, "MinWordLen"},
-      {"\x03\x98", [](TReader& r) { r.ReadInteger("IndexVersion"); }, "IndexVersion"},
-      {"\x02\x05", [](TReader& r) { r.ReadString("IndexField"); }, "IndexField"},
-      {"\x06\x05" "AB", [](TReader& r) { r.ReadString("IndexField"); }, "IndexField"},
-      {"\x0c\xff\xff\xff\x7f", [](TReader& r) { r.ReadString("WordDelims"); }, "WordDelims"},
-      {"\x02\x01", [](TReader& r) { r.ReadBoolean("Ansi"); }, "Ansi"},
-      {"\x06\x00", [](TReader& r) { r.ReadListBegin("Fields"); }, "Fields"},
-      {"\x01\x02\x01", [](TReader& r) { r.ReadListBegin(); r.ReadListEnd("OmitList"); }, "OmitList"},
-      {"", [](TReader& r) { r.ReadBoolean("WordPairs"); }, "WordPairs"},
-      {"\x14\x01\x00\x00\x00", [](TReader& r) { r.ReadString(); }, "a text"},
-      {"\x07", [](TReader& r) { r.SkipValue("Extra"); }, "Extra"},
+      {"\x06\x00"s, [](TReader& r) { r.ReadInteger("MinWordLen"); }, "MinWordLen"},
+      {"\x03\x98"s, [](TReader& r) { r.ReadInteger("IndexVersion"); }, "IndexVersion"},
+      {"\x02\x05"s, [](TReader& r) { r.ReadString("IndexField"); }, "IndexField"},
+      {"\x06\x05\x41\x42"s, [](TReader& r) { r.ReadString("IndexField"); }, "IndexField"},
+      {"\x0c\xff\xff\xff\x7f"s, [](TReader& r) { r.ReadString("WordDelims"); }, "WordDelims"},
+      {"\x02\x01"s, [](TReader& r) { r.ReadBoolean("Ansi"); }, "Ansi"},
+      {"\x06\x00"s, [](TReader& r) { r.ReadListBegin("Fields"); }, "Fields"},
+      {"\x01\x02\x01"s,
+       [](TReader& r) {
+         r.ReadListBegin();
+         r.ReadListEnd("OmitList");
+       },
+       "OmitList"},
+      {""s, [](TReader& r) { r.ReadBoolean("WordPairs"); }, "WordPairs"},
+      {"\x14\x01\x00\x00\x00"s, [](TReader& r) { r.ReadString(); }, "a text"},
+      {"\x07"s, [](TReader& r) { r.SkipValue("Extra"); }, "Extra"},
   };
   for (const Case& c : cases) {
     Input in(c.bytes);
@@ -256,7 +271,7 @@ TEST(Reader, ErrorsNameTheItem) {
 }
 
 TEST(Reader, PeeksSkipsAndGivesBackReadAhead) {
-  const std::string bytes = Written([](TWriter& w) {
+  std::string bytes = Written([](TWriter& w) {
     w.WriteListBegin();
     w.WriteInteger(70000);
     w.WriteListBegin();
@@ -266,7 +281,8 @@ TEST(Reader, PeeksSkipsAndGivesBackReadAhead) {
     w.WriteString("caf\xE9");
     w.WriteListEnd();
     w.WriteInteger(-5);
-  }) + "tail";
+  });
+  bytes += "tail";
   Input in(bytes);
   {
     TReader reader(in.stream, 16);

@@ -1,6 +1,4 @@
 // Timers on the simple event loop (driven by a hand-set clock), TTimer, and the clock services.
-#include "platform/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Timer.h"
 
 namespace lexhound {
 namespace {
@@ -16,8 +15,7 @@ namespace {
 class SimpleLoopTest : public ::testing::Test {
  protected:
   std::int64_t now_ = 1000;
-  std::shared_ptr<TSimpleEventLoop> loop_ =
-      std::make_shared<TSimpleEventLoop>([this] { return now_; });
+  std::shared_ptr<TSimpleEventLoop> loop_ = std::make_shared<TSimpleEventLoop>([this] { return now_; });
 };
 
 TEST_F(SimpleLoopTest, TimersRunWhenDueAndCatchUpOnce) {
@@ -30,8 +28,8 @@ TEST_F(SimpleLoopTest, TimersRunWhenDueAndCatchUpOnce) {
     int ran, a, b;
   };
   const Step steps[] = {
-      {1099, 0, 0, 0}, {1100, 1, 1, 0}, {1150, 0, 1, 0}, {1200, 1, 2, 0},
-      {1250, 1, 2, 1}, {5000, 2, 3, 2},  // far behind: each runs once
+      {1099, 0, 0, 0}, {1100, 1, 1, 0}, {1150, 0, 1, 0},
+      {1200, 1, 2, 0}, {1250, 1, 2, 1}, {5000, 2, 3, 2},  // far behind: each runs once
       {5099, 0, 3, 2}, {5100, 1, 4, 2},
   };
   for (const Step& s : steps) {
@@ -165,7 +163,9 @@ TEST_F(TimerTest, TimerOutlivingItsLoopStopsSafely) {
   SetCurrentEventLoop(nullptr);
   loop_.reset();
   timer.SetInterval(20);  // now on the default loop
-  EXPECT_NE(CurrentEventLoop(), nullptr);
+  auto fallback = std::dynamic_pointer_cast<TSimpleEventLoop>(CurrentEventLoop());
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->TimerCount(), 1);
 }
 
 TEST(Clock, MainThreadAndTicks) {
