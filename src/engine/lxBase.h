@@ -5,13 +5,15 @@
 // settings (TlxReadEngine), and the contracts of the four objects an engine is wired to: text link,
 // words link, bit-set holder and word cache.
 
-#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "engine/lxUtils.h"
 #include "platform/Classes.h"
 #include "platform/Set.h"
 #include "platform/Strings.h"
@@ -60,18 +62,15 @@ inline constexpr std::int32_t diIndexFieldNames = 3;
 inline constexpr std::int32_t diFirstIndexField = 4;
 inline constexpr std::int32_t diIndexDirection = 5;
 
-// A set of the 256 byte values (bit c = byte value c).
-using TCharSet = std::bitset<256>;
-
 // Segment size of an index without segments.
 inline constexpr std::int32_t kNoSegments = std::numeric_limits<std::int32_t>::max();
 // Longest word the tokenizer passes on (before the words table's own width applies).
 inline constexpr std::int32_t kMaxTokenLength = 40;
 
 // Upper-cases `length` bytes of `buffer` in place (nothing when length <= 0).
-using TUpperCaseProc = void (*)(char* buffer, std::int32_t length);
+using TUpperCaseProc = void (*)(char* buffer, std::ptrdiff_t length);
 // The like key stored beside a word.
-using TLikeKeyFunc = std::string (*)(const std::string& word);
+using TLikeKeyFunc = std::string (*)(std::string_view word);
 
 using TNotifyHandler = std::function<void(TObject* sender)>;
 // Told the new state set after every change of an engine's state.
@@ -265,8 +264,11 @@ class TlxEngine : public TlxBase {
   void Notification(TComponent* component, TOperation operation) override;
   // Stores the block's image as the current row's set, compressing a copy image first.
   void SaveImage(void* block);
-  // Builds the delimiter lookup of the tokenizer from DelimSet.
-  void RebuildDelimTable();
+  // Inserts a words row for `word` in the current segment with the block's set.
+  void InsertRow(const std::string& word, void* block);
+  // The index properties record: items 1 to 11 written through a writer over `stream`, the links'
+  // parts included. Raises 30489 / 30490 without a text or words link.
+  void WritePropertiesRecord(TStream& stream);
 
   TlxBaseBits* bits_ = nullptr;
   TlxBaseCache* cache_ = nullptr;
@@ -290,12 +292,9 @@ class TlxEngine : public TlxBase {
  private:
   void Attach(TComponent* old_value, TComponent* new_value);
 
-  // True until the first SetLocation: then every location selects its segment and offset.
+  // True until the first SetLocation after creation or Reset: then every location selects its
+  // segment and offset, even one equal to Location().
   bool location_unset_ = true;
-  // delim_table_[c] is 1 when byte c is a delimiter.
-  std::uint8_t delim_table_[256] = {};
-  // The word being built by the tokenizer, reused so that parsing allocates nothing per word.
-  std::string token_;
 };
 
 // Base of the engines that work on an existing index (updates, append, searches): loads the index's
@@ -325,8 +324,9 @@ class TlxReadEngine : public TlxEngine {
   void PurgeCache();
 
  protected:
-  // Reads the record from `stream` (positioned at its start) into the settings.
-  void ReadPropertiesFrom(TStream& stream);
+  // Reads the record from `stream`'s position into the settings. A record of another layout raises
+  // EReadError; what was read before the error stays in force.
+  void ReadPropertiesRecord(TStream& stream);
 
   std::int32_t index_version_ = 0;
 };

@@ -41,12 +41,13 @@ enum class TValueType : std::uint8_t {
 };
 
 // Writes tagged values to a stream through a buffer. The bytes reach the stream on FlushBuffer and
-// when the writer is destroyed; a writer must not outlive its stream.
+// when the writer is destroyed; a writer must not outlive its stream. The destructor raises a
+// write error of that last flush unless an exception is already on its way.
 class TWriter {
  public:
   // `buffer_size` is the number of bytes collected before they are written (at least 1 is used).
   TWriter(TStream& stream, int buffer_size);
-  ~TWriter();
+  ~TWriter() noexcept(false);
   TWriter(const TWriter&) = delete;
   TWriter& operator=(const TWriter&) = delete;
 
@@ -104,10 +105,12 @@ class TReader {
   std::int64_t Position() const;
 
  private:
-  void Read(void* data, std::size_t count, std::string_view item);
+  // `what` names the item in errors: the caller's item name, or the kind of value expected.
+  void Read(void* data, std::size_t count, std::string_view what);
+  std::uint8_t ReadTag(std::string_view what);
+  std::string ReadText(std::uint32_t length, std::string_view what);
   bool Fill();
-  [[noreturn]] void WrongTag(std::string_view expected, std::string_view item, std::uint8_t tag);
-  [[noreturn]] void Truncated(std::string_view item);
+  [[noreturn]] void WrongTag(std::string_view what, std::string_view expected, std::uint8_t tag);
 
   TStream& stream_;
   std::vector<std::uint8_t> buffer_;
