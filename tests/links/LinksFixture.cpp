@@ -92,7 +92,7 @@ void TTestWordsLink::SetDataSetInfo(std::int32_t code, const std::string& value)
 
 void TTestWordsLink::AddIndex(const std::string& name, const std::string& fields, TIndexOptions options) {
   TSQLiteTable& table = AsTable(SafeDataSet());
-  if (table.Active()) {
+  if (table.Active() || table.Exists()) {
     table.AddIndex(name, fields, options);
   } else {
     table.IndexDefs().Add(name, fields, options);
