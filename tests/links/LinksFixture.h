@@ -84,6 +84,7 @@ class TTestEngine : public TlxReadEngine {
   void WriteProperties() override;
   void Initialize() override {}
   void SetAnsi(bool value) override { ansi_ = value; }
+  void SetIndexVersion(std::int32_t value) { index_version_ = value; }
 
   std::vector<std::string> words;
 };
