@@ -39,3 +39,13 @@ function(lexhound_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "LEXHOUND_TESTDATA=${PROJECT_SOURCE_DIR}/tests/testdata")
 endfunction()
+
+# Links every driver library into `target`, kept even when no symbol of it is referenced, so that each
+# driver's registration runs when the program loads.
+function(lexhound_link_drivers target)
+  foreach(driver IN LISTS LEXHOUND_DRIVERS)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:lexhound_keep,${driver}>")
+  endforeach()
+endfunction()
+set(CMAKE_LINK_LIBRARY_USING_lexhound_keep "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+set(CMAKE_LINK_LIBRARY_USING_lexhound_keep_SUPPORTED TRUE)

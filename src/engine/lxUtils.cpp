@@ -47,6 +47,10 @@ TWordDelims ParseWordDelims(std::string_view encoded) {
   return result;
 }
 
+// Code 30 would encode as "^^", which reads back as a caret; it is written as itself instead,
+// which every decoder reads back unchanged.
+constexpr unsigned char kRecordSeparator = 30;
+
 std::string EncodeControlChars(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 8);
@@ -54,7 +58,7 @@ std::string EncodeControlChars(std::string_view s) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '^') {
       out += "^^";
-    } else if (u < 32) {
+    } else if (u < 32 && u != kRecordSeparator) {
       out += '^';
       out += static_cast<char>(u + 64);
     } else {

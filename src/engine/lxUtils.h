@@ -106,7 +106,7 @@ struct TWordDelims {
 TWordDelims ParseWordDelims(std::string_view encoded);
 
 // ^ is written "^^", a code c below 32 as ^ and the character c + 64; others stand for
-// themselves.
+// themselves. Code 30 stands for itself too: "^" + chr(94) would read back as a caret.
 std::string EncodeControlChars(std::string_view s);
 // ^X with X from 'A' (65) to '_' (95) is code X - 64, except "^^", which is one ^; any other ^
 // is literal. (So an encoded code 0, "^@", decodes to those two characters.)
