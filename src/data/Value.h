@@ -89,7 +89,7 @@ bool IsBinaryType(TFieldType type);   // bytes, blob
 
 // The value converted to the storage form of `type`: text to a number for numeric types, numbers to
 // text for text types, and so on. Null stays null. Raises EConvertError when it cannot convert.
-TValue CoerceValue(TFieldType type, const TValue& value);
+TValue CoerceValue(TFieldType type, TValue value);
 
 // Text form of a date/time value for the given type: "YYYY-MM-DD", "HH:MM:SS" or
 // "YYYY-MM-DD HH:MM:SS" (with ".mmm" when there are milliseconds).

@@ -125,11 +125,11 @@ class TcvBits : public TStBits {
   std::int32_t SavedCount() const { return saved_count_; }
 
   // Copies part's storage into this one from byte at div 8 (at: a multiple of 8, 0..Max()), as
-  // many bytes as fit; Count follows.
+  // many bits as fit; bits of this set outside part's capacity keep their values. Count follows.
   void Assemble(const TStBits& part, std::int32_t at);
   // The reverse: part receives the bits from `at` on (cleared first when fewer remain than it
   // holds).
-  void BreakApart(TStBits& part, std::int32_t at) const;
+  void BreakApart(TcvBits& part, std::int32_t at) const;
 
   // Puts bit i of `other` at bit after + 1 + i (after >= -1), raising Max when needed.
   void Append(const TStBits& other, std::int32_t after);

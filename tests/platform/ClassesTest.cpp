@@ -1,12 +1,11 @@
 // Ownership, free notification and class references of the component model.
-#include "platform/Classes.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Classes.h"
 #include "platform/Exception.h"
 
 namespace lexhound {

@@ -1,12 +1,11 @@
 // Memory and file streams: one behaviour table run against both, then what each adds.
-#include "platform/Streams.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/Streams.h"
 #include "support/TestSupport.h"
 
 namespace lexhound {
@@ -97,15 +96,17 @@ TEST_P(StreamTest, CopyFromLargerThanOneChunk) {
   EXPECT_EQ(ReadAll(*target), big);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, StreamTest,
-    ::testing::Values(
-        StreamKind{"Memory", [](const test::TempDir&) { return std::make_unique<TMemoryStream>(); }},
-        StreamKind{"File",
-                   [](const test::TempDir& dir) {
-                     return std::make_unique<TFileStream>(dir.File("stream.bin"), TFileMode::fmCreate);
-                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Streams, StreamTest,
+                         ::testing::Values(StreamKind{"Memory",
+                                                      [](const test::TempDir&) {
+                                                        return std::make_unique<TMemoryStream>();
+                                                      }},
+                                           StreamKind{"File",
+                                                      [](const test::TempDir& dir) {
+                                                        return std::make_unique<TFileStream>(
+                                                            dir.File("stream.bin"), TFileMode::fmCreate);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoryStream, NegativePositionRaisesAndClearEmpties) {
   TMemoryStream stream;

@@ -1,12 +1,11 @@
 // String lists: comma text, sorting and duplicates, name=value lines, text, change events.
-#include "platform/Strings.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/Strings.h"
 
 namespace lexhound {
 namespace {
@@ -170,9 +169,9 @@ TEST(StringList, NamesAndValues) {
   EXPECT_EQ(list.Values("plain"), "");
   EXPECT_EQ(list.IndexOfName("B"), 1);
 
-  list.SetValues("b", "2");      // replaced in place
-  list.SetValues("a", "");       // deleted
-  list.SetValues("new", "v");    // appended
+  list.SetValues("b", "2");    // replaced in place
+  list.SetValues("a", "");     // deleted
+  list.SetValues("new", "v");  // appended
   EXPECT_EQ(LinesOf(list), (Lines{"b=2", "plain", "d=x=y", "new=v"}));
 
   TStringList sorted;

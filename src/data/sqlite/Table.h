@@ -10,6 +10,7 @@ namespace lexhound {
 
 namespace detail {
 class TSQLiteCursor;
+class TTableLock;
 }
 
 // A keyed table over any table of an SQLite database file, including tables the application
@@ -70,10 +71,14 @@ class TSQLiteTable : public TCustomTable {
 
  private:
   TSQLiteDatabase& Db();
+  detail::TSQLiteCursor& Cursor() const;
+  std::string PhysicalIndexName(const std::string& name) const;
+  std::vector<int> OrderFields(const TOrder& order) const;
 
   TSQLiteDatabase* database_ = nullptr;
   std::shared_ptr<TSQLiteDatabase> shared_;
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
+  std::unique_ptr<detail::TTableLock> lock_;
   int block_size_ = 256;
 };
 
