@@ -3,12 +3,18 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/Exception.h"
 
 namespace lexhound {
 
-TStDictionary::TStDictionary(int hash_size) : buckets_(static_cast<std::size_t>(hash_size < 1 ? 1 : hash_size)) {}
+// Nodes are released without running a destructor and chunk memory is reused as is.
+static_assert(std::is_trivially_destructible_v<TStDictNode>);
+
+TStDictionary::TStDictionary(int hash_size)
+    : buckets_(static_cast<std::size_t>(hash_size < 1 ? 1 : hash_size)),
+      bucket_count_(static_cast<std::uint32_t>(buckets_.size())) {}
 
 TStDictionary::~TStDictionary() { FreeAll(); }
 
@@ -29,26 +35,49 @@ void TStDictionary::RaiseDuplicate(std::string_view name) {
 }
 
 TStDictNode* TStDictionary::NewNode(std::uint32_t hash, std::string_view name, void* data) {
-  void* raw = ::operator new(sizeof(TStDictNode) + name.size());
+  const std::size_t bytes = NodeBytes(name.size());
+  void* raw;
+  if (name.size() > kArenaKeyMax) {
+    raw = ::operator new(bytes);
+  } else if (TStDictNode*& reuse = free_nodes_[bytes / 8 - 1]; reuse != nullptr) {
+    raw = reuse;
+    reuse = reuse->next_;
+  } else {
+    if (chunk_used_ + bytes > kChunkBytes) {
+      chunks_.push_back(std::make_unique<std::byte[]>(kChunkBytes));
+      chunk_used_ = 0;
+    }
+    raw = chunks_.back().get() + chunk_used_;
+    chunk_used_ += bytes;
+  }
   auto* node = new (raw) TStDictNode(data, hash, static_cast<std::uint32_t>(name.size()));
   if (!name.empty()) std::memcpy(node->Key(), name.data(), name.size());
   return node;
 }
 
 void TStDictionary::FreeNode(TStDictNode* node) {
-  node->~TStDictNode();
-  ::operator delete(static_cast<void*>(node));
+  const std::size_t length = node->length_;
+  if (length > kArenaKeyMax) {
+    ::operator delete(static_cast<void*>(node));
+    return;
+  }
+  TStDictNode*& head = free_nodes_[NodeBytes(length) / 8 - 1];
+  node->next_ = head;
+  head = node;
 }
 
 void TStDictionary::FreeAll() {
   for (TStDictNode*& head : buckets_) {
     while (head != nullptr) {
       TStDictNode* next = head->next_;
-      FreeNode(head);
+      if (head->length_ > kArenaKeyMax) ::operator delete(static_cast<void*>(head));
       head = next;
     }
   }
   count_ = 0;
+  chunks_.clear();
+  chunk_used_ = kChunkBytes;
+  free_nodes_.fill(nullptr);
 }
 
 TStDictNode* TStDictionary::FindIn(std::size_t bucket, std::uint32_t hash, std::string_view name,
@@ -158,6 +187,7 @@ void TStDictionary::SetHashSize(int size) {
     }
   }
   buckets_.swap(fresh);
+  bucket_count_ = static_cast<std::uint32_t>(new_size);
   NodesChanged();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +40,10 @@ class TStDictNode {
 // Keys are compared byte for byte (case-sensitive, no locale) unless a subclass replaces Equal.
 // The bucket of a key is Hash(key) mod HashSize(); subclasses replace Hash with their own function,
 // and a node keeps its full hash so that a rehash does not recompute it. Lookups take string_view
-// keys and allocate nothing; each node is one allocation holding the node and the key's bytes.
-// The dictionary never owns what the data pointers point to.
+// keys and allocate nothing. A node and its key's bytes are one piece of memory; nodes of keys up to
+// kArenaKeyMax bytes are carved from chunks the dictionary owns, so that they lie densely together
+// and apart from whatever the data pointers point to (a lookup touches few cache lines and pages),
+// and deleted ones are reused by size. The dictionary never owns what the data pointers point to.
 class TStDictionary {
  public:
   // Called for each node by Iterate; setting `remove` drops the node after the call returns.
@@ -99,16 +104,34 @@ class TStDictionary {
     node->next_ = buckets_[bucket];
     buckets_[bucket] = node;
   }
-  std::size_t BucketOf(std::uint32_t hash) const { return hash % buckets_.size(); }
+  std::size_t BucketOf(std::uint32_t hash) const { return hash % bucket_count_; }
   [[noreturn]] static void RaiseDuplicate(std::string_view name);
 
   std::vector<TStDictNode*> buckets_;
   int count_ = 0;
 
+ public:
+  // Longest key whose node comes from the dictionary's chunks; longer keys get their own allocation.
+  static constexpr std::size_t kArenaKeyMax = 104;
+
  private:
-  static TStDictNode* NewNode(std::uint32_t hash, std::string_view name, void* data);
-  static void FreeNode(TStDictNode* node);
+  // Node sizes are multiples of 8; class c holds nodes of 8 * (c + 1) bytes.
+  static constexpr std::size_t kNodeClasses = (sizeof(TStDictNode) + kArenaKeyMax + 7) / 8;
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+  static std::size_t NodeBytes(std::size_t key_length) {
+    return (sizeof(TStDictNode) + key_length + 7) & ~std::size_t{7};
+  }
+  TStDictNode* NewNode(std::uint32_t hash, std::string_view name, void* data);
+  void FreeNode(TStDictNode* node);
   void FreeAll();
+
+  std::uint32_t bucket_count_;
+  // Chunks nodes are carved from; chunk_used_ bytes of the last one are taken.
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::size_t chunk_used_ = kChunkBytes;
+  // Deleted chunk nodes by size class, linked through their next_ field.
+  std::array<TStDictNode*, kNodeClasses> free_nodes_{};
 };
 
 }  // namespace lexhound

@@ -135,6 +135,34 @@ TEST(StDictionary, IterateStopsWhereTheActionSaysAndReportsTheNode) {
   EXPECT_EQ(dict.Count(), 49);
 }
 
+TEST(StDictionary, DeletedNodesAreReusedForKeysOfEveryLength) {
+  // Lengths on both sides of the longest key kept in the dictionary's own chunks.
+  TStDictionary dict(17);
+  std::map<std::string, void*> model;
+  auto key = [](std::size_t length, char fill) { return std::string(length, fill); };
+  for (std::size_t length = 0; length <= 2 * TStDictionary::kArenaKeyMax; ++length) {
+    dict.Add(key(length, 'A'), Tag(static_cast<std::intptr_t>(length) + 1));
+    model[key(length, 'A')] = Tag(static_cast<std::intptr_t>(length) + 1);
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t length = round % 2; length <= 2 * TStDictionary::kArenaKeyMax; length += 2) {
+      dict.Delete(key(length, 'A'));
+      model.erase(key(length, 'A'));
+      const std::string fresh = key(length, static_cast<char>('B' + round));
+      dict.Add(fresh, Tag(static_cast<std::intptr_t>(1000 * round + length)));
+      model[fresh] = Tag(static_cast<std::intptr_t>(1000 * round + length));
+    }
+    ExpectHolds(dict, model);
+  }
+  dict.Clear();
+  model.clear();
+  for (std::size_t length = 0; length < 300; length += 7) {
+    dict.Add(key(length, 'Z'), Tag(static_cast<std::intptr_t>(length)));
+    model[key(length, 'Z')] = Tag(static_cast<std::intptr_t>(length));
+  }
+  ExpectHolds(dict, model);
+}
+
 // Places each key by its length, so the walk order shows that the replaced hash is the one used.
 class TLengthDictionary : public TStDictionary {
  public:
