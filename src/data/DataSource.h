@@ -35,6 +35,7 @@ class TDataSource : public TComponent {
 
  private:
   friend class TDataLink;
+  friend class TDataSet;
   TDataSet* data_set_ = nullptr;
   bool enabled_ = true;
   std::vector<TDataLink*> links_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "engine/lxBase.h"
 #include "engine/lxConst.h"
@@ -92,6 +93,36 @@ TEST(WordPipeline, ATextEndingInDelimitersEndsWithTheEmptyWord) {
   p.engine.ProcessString("one two");
   EXPECT_EQ(p.engine.calls, (Words{"ONE", "TWO"}));
   EXPECT_EQ(p.engine.words, (Words{"ONE", "TWO", "ONE", "TWO"}));
+}
+
+TEST(WordPipeline, TokenizerAgreesWithExtractWordOnRandomTexts) {
+  // Texts of every length up to a few 64-byte blocks, with runs of delimiters and words longer
+  // than 40 characters crossing block boundaries; the reference is lxUtils' ExtractWord loop.
+  std::mt19937 random(7);
+  const std::string alphabet = "ab \t,..xyz\xe9\x01";
+  for (int length = 0; length < 300; ++length) {
+    for (int variant = 0; variant < 4; ++variant) {
+      std::string text;
+      std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+      // Variant 3 favours long words.
+      for (int i = 0; i < length; ++i) text += variant == 3 && random() % 8 != 0 ? 'q' : alphabet[pick(random)];
+      Pipeline p;
+      std::string work = text;
+      p.engine.ProcessPChar(work.data(), static_cast<std::int32_t>(work.size()));
+
+      Words expected;
+      std::string upper = text;
+      FastUpperCase(upper.data(), static_cast<std::ptrdiff_t>(upper.size()));
+      const char* at = upper.data();
+      std::uint32_t left = static_cast<std::uint32_t>(upper.size());
+      while (left > 0) {
+        std::string word;
+        ExtractWord(at, left, 40, word, DefaultDelimSet());
+        expected.push_back(word);
+      }
+      ASSERT_EQ(p.engine.calls, expected) << "length " << length << " variant " << variant;
+    }
+  }
 }
 
 TEST(WordPipeline, PairsNeverSpanFields) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/Connection.h"
+
 namespace lexhound::detail {
 
 namespace {
@@ -219,7 +221,8 @@ bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TVa
   std::string where;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Column& c = columns_[static_cast<std::size_t>(fields[i])];
-    const std::string col = QuoteIdentifier(c.name), p = "?" + std::to_string(i + 1);
+    const std::string col = QuoteIdentifier(c.name);
+    const std::string p = "?" + std::to_string(i + 1);
     const bool text = IsTextType(c.type);
     key += "," + std::to_string(fields[i]);
     std::string term;
