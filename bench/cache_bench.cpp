@@ -90,9 +90,7 @@ struct Setup {
     order.resize(std::size_t{1} << 20);
     for (const std::string*& p : order) p = &words[pick(rng)];
   }
-  ~Setup() {
-    engine->SetCache(nullptr);
-  }
+  ~Setup() { engine->SetCache(nullptr); }
 
   std::vector<std::string> words;
   std::vector<const std::string*> order;
@@ -135,7 +133,8 @@ void BM_DictionaryFastExists(benchmark::State& state) {
     dict.FastAdd(w, nullptr);
   }
   std::vector<double> weights(words.size());
-  for (std::size_t rank = 0; rank < weights.size(); ++rank) weights[rank] = 1.0 / static_cast<double>(rank + 1);
+  for (std::size_t rank = 0; rank < weights.size(); ++rank)
+    weights[rank] = 1.0 / static_cast<double>(rank + 1);
   std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
   std::vector<const std::string*> order(std::size_t{1} << 20);
   for (const std::string*& p : order) p = &words[pick(rng)];

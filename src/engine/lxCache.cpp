@@ -222,9 +222,9 @@ void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
   StoreInt(block, kCountAt, 0);
   StoreInt(block, kSizeAt, size);
   memory_used_ = Wrapped(std::int64_t{memory_used_} + rounded);
-  peak_memory_ = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max<std::int64_t>(peak_memory_, std::int64_t{memory_used_} + pooled_memory_),
-                             std::numeric_limits<std::int32_t>::max()));
+  peak_memory_ = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::max<std::int64_t>(peak_memory_, std::int64_t{memory_used_} + pooled_memory_),
+      std::numeric_limits<std::int32_t>::max()));
 }
 
 void TlxCustomCache::FreeMemory(void* block) {

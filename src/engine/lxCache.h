@@ -106,15 +106,15 @@ class TcvDictionary : public TStDictionary {
 
 // The cache's counters as the update dialog shows them; nine 32-bit values in this order.
 struct TCacheStats {
-  std::int32_t Compressed = 0;    // entries holding a compressed image
+  std::int32_t Compressed = 0;  // entries holding a compressed image
   std::int32_t CompressMark = 0;
   std::int32_t MemoryUsed = 0;
-  std::int32_t Current = 0;       // the access counter
+  std::int32_t Current = 0;  // the access counter
   std::int32_t PooledMemory = 0;
   std::int32_t PurgeMark = 0;
-  std::int32_t Normal = 0;        // entries holding a copy image
-  std::int32_t Empty = 0;         // entries without a block
-  std::int32_t Unwritten = 0;     // entries whose stamp is negative
+  std::int32_t Normal = 0;     // entries holding a copy image
+  std::int32_t Empty = 0;      // entries without a block
+  std::int32_t Unwritten = 0;  // entries whose stamp is negative
 };
 
 // The word cache.

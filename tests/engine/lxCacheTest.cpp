@@ -1,5 +1,3 @@
-#include "engine/lxCache.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/lxBits.h"
+#include "engine/lxCache.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 
@@ -141,10 +140,12 @@ struct Wiring {
   // Sum of the rounded sizes of all cached blocks.
   std::int32_t LiveBytes() {
     std::int32_t sum = 0;
-    cache->Iterate([&](const std::string&, void* b, bool&) {
-      if (b != nullptr) sum += Rounded(std::abs(Field(b, 2)));
-      return true;
-    }, false, false);
+    cache->Iterate(
+        [&](const std::string&, void* b, bool&) {
+          if (b != nullptr) sum += Rounded(std::abs(Field(b, 2)));
+          return true;
+        },
+        false, false);
     return sum;
   }
 
@@ -164,10 +165,10 @@ TEST(CvDictionary, ElfHashOfKnownKeys) {
   const Case cases[] = {
       {"", 0},
       {"A", 0x41},
-      {"AB", 0x452},             // 0x41 * 16 + 0x42
-      {"ABC", 0x4563},           // 0x452 * 16 + 0x43
-      {"ABCDEFGH", 0x06789EE8},  // the high nibble folds in at G (0x40) and at H (0x50)
-      {"\xC9", 0xC9},            // bytes are unsigned
+      {"AB", 0x452},                     // 0x41 * 16 + 0x42
+      {"ABC", 0x4563},                   // 0x452 * 16 + 0x43
+      {"ABCDEFGH", 0x06789EE8},          // the high nibble folds in at G (0x40) and at H (0x50)
+      {"\xC9", 0xC9},                    // bytes are unsigned
       {std::string("A\0B", 3), 0x4142},  // a zero byte still shifts: (0x41 * 16 + 0) * 16 + 0x42
   };
   for (const Case& c : cases) EXPECT_EQ(TcvDictionary::ElfHash(c.key), c.hash) << c.key;
@@ -305,8 +306,8 @@ TEST(Cache, MemoryLimitAndCompressPercentSettings) {
   struct Case {
     std::int32_t value, kilobytes, bytes;
   };
-  for (const Case& c : {Case{2048, 2048, 2097152}, Case{2000000, 1953, 2000000}, Case{1048575, 1048575, 1073740800},
-                        Case{0, 0, 0}}) {
+  for (const Case& c : {Case{2048, 2048, 2097152}, Case{2000000, 1953, 2000000},
+                        Case{1048575, 1048575, 1073740800}, Case{0, 0, 0}}) {
     cache.SetMemoryLimit(c.value);
     EXPECT_EQ(cache.MemoryLimit(), c.kilobytes) << c.value;
     EXPECT_EQ(cache.MemoryLimitBytes(), c.bytes) << c.value;
@@ -491,13 +492,15 @@ TEST(Cache, CompressMovesTheMarksAndPurgesOnlyPastThePercentage) {
   void* found;
   void* block;
   EXPECT_FALSE(cache.Retrieve("W249", found, block, 2147483647, false));
-  cache.Iterate([&](const std::string& word, void* b, bool&) {
-    const int i = std::stoi(word.substr(1));
-    EXPECT_GT(i, 249) << word;
-    EXPECT_EQ(std::abs(Field(b, 0)), i + 1) << word;
-    EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{i % kCapacity})) << word;
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        const int i = std::stoi(word.substr(1));
+        EXPECT_GT(i, 249) << word;
+        EXPECT_EQ(std::abs(Field(b, 0)), i + 1) << word;
+        EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{i % kCapacity})) << word;
+        return true;
+      },
+      false, false);
 }
 
 TEST(Cache, CompressKeepsTheDirtySignOfAStamp) {
@@ -519,14 +522,16 @@ TEST(Cache, CompressKeepsTheDirtySignOfAStamp) {
   EXPECT_EQ(stats.Compressed, 9);
   EXPECT_EQ(stats.Unwritten, 1);
   EXPECT_EQ(cache.GetModifiedCount(), 1);
-  cache.Iterate([&](const std::string& word, void* b, bool&) {
-    if (word == "W2") {
-      EXPECT_NE(b, dirty);
-      EXPECT_EQ(Field(b, 0), -11);
-      EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{2}));
-    }
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        if (word == "W2") {
+          EXPECT_NE(b, dirty);
+          EXPECT_EQ(Field(b, 0), -11);
+          EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{2}));
+        }
+        return true;
+      },
+      false, false);
 }
 
 TEST(Cache, CompressDoesNothingUnderTheLimitOrWithLimitZero) {
@@ -649,14 +654,16 @@ TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
   w.Fill(10);
 
   int calls = 0;
-  cache.Iterate([&](const std::string& word, void* block, bool& del) {
-    ++calls;
-    if (block != nullptr && std::stoi(word.substr(1)) % 2 == 0) {
-      cache.FreeMemory(block);
-      del = true;
-    }
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* block, bool& del) {
+        ++calls;
+        if (block != nullptr && std::stoi(word.substr(1)) % 2 == 0) {
+          cache.FreeMemory(block);
+          del = true;
+        }
+        return true;
+      },
+      false, false);
   EXPECT_EQ(calls, 11);
   EXPECT_EQ(cache.GetCount(), 6);
   EXPECT_EQ(cache.MemoryUsed(), 5 * kBlockSize);
@@ -670,10 +677,12 @@ TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
   EXPECT_EQ(cache.MemoryUsed(), 0);
   EXPECT_EQ(cache.GetCount(), 6);
   EXPECT_EQ(cache.PooledMemory(), 10 * kBlockSize);
-  cache.Iterate([](const std::string&, void* block, bool&) {
-    EXPECT_EQ(block, nullptr);
-    return true;
-  }, false, true);
+  cache.Iterate(
+      [](const std::string&, void* block, bool&) {
+        EXPECT_EQ(block, nullptr);
+        return true;
+      },
+      false, true);
   EXPECT_EQ(cache.GetCount(), 0);
   EXPECT_EQ(cache.PooledMemory(), 0);
   EXPECT_EQ(cache.Counter(), 0);
@@ -693,10 +702,12 @@ TEST(Cache, StatisticsCountEveryKindOfEntry) {
   cache.Add("OMIT1", nullptr);
   cache.Add("OMIT2", nullptr);
   w.Fill(10);
-  cache.Iterate([](const std::string& word, void* block, bool&) {
-    if (word == "W6" || word == "W7") SetField(block, 0, -Field(block, 0));
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [](const std::string& word, void* block, bool&) {
+        if (word == "W6" || word == "W7") SetField(block, 0, -Field(block, 0));
+        return true;
+      },
+      false, false);
   cache.SetMemoryLimit(1);
   cache.Compress(*w.engine);  // 1120 bytes over 1024; mark 5: W0..W4 compressed
   cache.GetCacheStats(stats);
@@ -712,11 +723,13 @@ TEST(Cache, StatisticsCountEveryKindOfEntry) {
   EXPECT_EQ(stats.Unwritten, 2);
 
   // Emptied without clearing: no entries, the marks stay.
-  cache.Iterate([&](const std::string&, void* block, bool& del) {
-    cache.FreeMemory(block);
-    del = true;
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string&, void* block, bool& del) {
+        cache.FreeMemory(block);
+        del = true;
+        return true;
+      },
+      false, false);
   cache.GetCacheStats(stats);
   EXPECT_EQ(stats.Compressed + stats.Normal + stats.Empty + stats.Unwritten, 0);
   EXPECT_EQ(stats.MemoryUsed, 0);
