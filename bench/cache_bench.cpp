@@ -88,12 +88,13 @@ struct Setup {
       weights[rank] = zipf ? 1.0 / static_cast<double>(rank + 1) : 1.0;
     std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
     order.resize(std::size_t{1} << 20);
-    for (const std::string*& p : order) p = &words[pick(rng)];
+    for (std::string& w : order) w = words[pick(rng)];
   }
   ~Setup() { engine->SetCache(nullptr); }
 
   std::vector<std::string> words;
-  std::vector<const std::string*> order;
+  // The words to look up, copied in lookup order: read sequentially, as a tokenizer hands them on.
+  std::vector<std::string> order;
   std::unique_ptr<TBenchEngine> engine;
   std::unique_ptr<TlxCache> cache;
 };
@@ -107,7 +108,7 @@ void BM_RetrieveExisting(benchmark::State& state) {
   for (auto _ : state) {
     void* found;
     void* block;
-    const bool present = cache.Retrieve(*setup.order[i++ & mask], found, block, 2147483647, false);
+    const bool present = cache.Retrieve(setup.order[i++ & mask], found, block, 2147483647, false);
     benchmark::DoNotOptimize(present);
     benchmark::DoNotOptimize(block);
   }
@@ -136,13 +137,13 @@ void BM_DictionaryFastExists(benchmark::State& state) {
   for (std::size_t rank = 0; rank < weights.size(); ++rank)
     weights[rank] = 1.0 / static_cast<double>(rank + 1);
   std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-  std::vector<const std::string*> order(std::size_t{1} << 20);
-  for (const std::string*& p : order) p = &words[pick(rng)];
+  std::vector<std::string> order(std::size_t{1} << 20);
+  for (std::string& w : order) w = words[pick(rng)];
   const std::size_t mask = order.size() - 1;
   std::size_t i = 0;
   for (auto _ : state) {
     void* data;
-    benchmark::DoNotOptimize(dict.FastExists(*order[i++ & mask], data));
+    benchmark::DoNotOptimize(dict.FastExists(order[i++ & mask], data));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
