@@ -31,8 +31,10 @@ class TcvDictionary : public TStDictionary {
     std::uint32_t h = 0;
     for (unsigned char c : key) {
       h = (h << 4) + c;
+      // Without a test of g: when g is 0 both steps change nothing, and word lengths vary too much
+      // for a branch to be predicted.
       const std::uint32_t g = h & 0xF0000000u;
-      if (g != 0) h ^= g >> 24;
+      h ^= g >> 24;
       h &= ~g;
     }
     return h;
@@ -49,6 +51,8 @@ class TcvDictionary : public TStDictionary {
     TStDictNode* prev = nullptr;
     for (TStDictNode* node = buckets_[bucket]; node != nullptr; node = node->Next()) {
       if (node->HashValue() == hash && Matches(node->Name(), word)) {
+        // The caller reads the block's header next.
+        __builtin_prefetch(node->Data(), 1);
         if (prev != nullptr) MoveToFront(bucket, prev, node);
         last_node_ = node;
         last_prev_ = nullptr;
