@@ -51,7 +51,8 @@ class TcvDictionary : public TStDictionary {
     TStDictNode* prev = nullptr;
     for (TStDictNode* node = buckets_[bucket]; node != nullptr; node = node->Next()) {
       if (node->HashValue() == hash && Matches(node->Name(), word)) {
-        // The caller reads the block's header next.
+        // In the cache the data is a block whose header the caller reads next; a prefetch never
+        // faults, whatever the pointer.
         __builtin_prefetch(node->Data(), 1);
         if (prev != nullptr) MoveToFront(bucket, prev, node);
         last_node_ = node;
