@@ -282,6 +282,9 @@ class TlxProximitySearch : public TlxWildSearch {
   void ClearLocateList();
   // Reads each candidate's text and keeps or drops it.
   void VerifyCandidates();
+  // Whether the pair token of the two locate-list words could also stand for another split of
+  // their joined text that may occur in the texts.
+  bool PairAmbiguous();
 
   struct TLocateEntry {
     std::string word;
