@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ struct IndexSettings {
   bool reverse = true;
   std::int32_t word_field_size = 40;
   std::int32_t segment_size = 0;
-  // Build without a cache (the make engine's parameter CacheRequired false).
+  // The search gets a word cache.
   bool search_cache = true;
+  // Encoded delimiter text; empty: the default delimiters.
+  std::string word_delims;
 };
 
 class SearchRig {
@@ -49,6 +52,15 @@ class SearchRig {
     Exec("BEGIN");
     for (const Doc& d : docs) InsertDoc(d);
     Exec("COMMIT");
+    Build(settings);
+    Wire(settings);
+  }
+
+  // Indexes the docs table of an existing database file (copied into the rig's folder).
+  SearchRig(const std::string& source_db, const IndexSettings& settings) : path_(dir_.File("index.db")) {
+    std::filesystem::copy_file(source_db, path_);
+    db_ = MakeOwned<TSQLiteDatabase>(root_);
+    db_->SetDatabaseName(path_);
     Build(settings);
     Wire(settings);
   }
@@ -119,6 +131,7 @@ class SearchRig {
     make->SetMinWordLen(settings.min_word_len);
     make->SetWordPairs(settings.word_pairs);
     if (settings.segment_size > 0) make->SetSegmentSize(settings.segment_size);
+    if (!settings.word_delims.empty()) make->SetWordDelims(settings.word_delims);
     TStringList omit;
     for (const std::string& w : settings.omit) omit.Add(w);
     make->SetOmitList(&omit);
