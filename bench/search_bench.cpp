@@ -295,9 +295,11 @@ int main(int argc, char** argv) {
   const std::string plain = dir + "/plain.db";
   const std::string pairs = dir + "/pairs.db";
   BuildIndex(corpus, plain, false);
-  BuildIndex(corpus, pairs, true);
+  // LEXHOUND_BENCH_PAIRS=0 skips the index with word pairs (its build takes much longer).
+  const bool with_pairs = Env("LEXHOUND_BENCH_PAIRS", "1") != "0";
+  if (with_pairs) BuildIndex(corpus, pairs, true);
   g_plain = std::make_unique<Lexhound>(plain);
-  g_pairs = std::make_unique<Lexhound>(pairs);
+  if (with_pairs) g_pairs = std::make_unique<Lexhound>(pairs);
   g_fts = std::make_unique<Fts5>(plain);
 
   for (const std::string& cls : g_class_order) {
@@ -307,7 +309,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("lexhound/" + cls).c_str(), [cls](benchmark::State& s) {
       RunClass(s, g_plain.get(), "lexhound/" + cls, cls);
     });
-    if (cls.rfind("phrase", 0) == 0) {
+    if (g_pairs && cls.rfind("phrase", 0) == 0) {
       benchmark::RegisterBenchmark(("lexhound-pairs/" + cls).c_str(), [cls](benchmark::State& s) {
         RunClass(s, g_pairs.get(), "lexhound-pairs/" + cls, cls);
       });
