@@ -521,13 +521,13 @@ void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {
   switch (state) {
     case TEngineState::esMake: {
       // Rows written so far are committed and controls come back also when indexing fails.
-      detail::TFinally finish([this] {
+      TFinally finish([this] {
         CommitTransactions();
         EnableDataSetControls();
       });
       if (!engine.Aborted()) {
         engine.SetState(engine.State() + TEngineState::esIndexing);
-        detail::TFinally leave([&engine] { engine.SetState(engine.State() - TEngineState::esIndexing); });
+        TFinally leave([&engine] { engine.SetState(engine.State() - TEngineState::esIndexing); });
         if (BooleanParam("AddWordIndex", true) && !BooleanParam("AddWordIndexAtStart", false)) AddWordIndex();
         if (BooleanParam("AddLikeIndex", true)) AddLikeIndex();
         if (BooleanParam("AddReverseIndex", true)) AddReverseIndex();
