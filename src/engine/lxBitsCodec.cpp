@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstring>
 
+#include <smmintrin.h>
+
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
 
@@ -198,43 +200,6 @@ void CheckSpan(const Plan& p, std::uint8_t low, std::uint8_t high, std::int64_t 
   }
 }
 
-// Walks a run-length payload without writing: the output must be exactly `room` bytes.
-void CheckRle(const Plan& p, std::size_t room) {
-  const std::uint8_t* in = p.payload;
-  const std::size_t n = p.payload_length;
-  std::size_t i = 0;
-  std::size_t o = 0;
-  std::int64_t bit_count = 0;
-  std::uint8_t low = 0;
-  std::uint8_t high = 0;
-  while (i < n) {
-    const std::uint8_t c = in[i++];
-    if (c >= 128) {
-      const std::size_t run = c - 128u;
-      if (i >= n) Corrupt();
-      const std::uint8_t v = in[i++];
-      if (run > room - o) TooSmall();
-      if (run == 0) continue;
-      bit_count += static_cast<std::int64_t>(run) * std::popcount(static_cast<unsigned>(v));
-      if (o == 0) low = v;
-      o += run;
-      high = v;
-    } else {
-      const std::size_t take = c;
-      if (take > n - i) Corrupt();
-      if (take > room - o) TooSmall();
-      if (take == 0) continue;
-      bit_count += detail::PopCountBytes(in + i, take);
-      if (o == 0) low = in[i];
-      o += take;
-      high = in[i + take - 1];
-      i += take;
-    }
-  }
-  if (o != room) Corrupt();
-  CheckSpan(p, low, high, bit_count);
-}
-
 // Reads and verifies the header and payload of `img` (length bytes available) for a set of
 // capacity max_bit + 1.
 Plan Verify(const std::uint8_t* img, std::size_t length, std::int32_t max_bit) {
@@ -294,28 +259,59 @@ Plan Verify(const std::uint8_t* img, std::size_t length, std::int32_t max_bit) {
                 detail::PopCountBytes(p.payload, static_cast<std::size_t>(d)));
       break;
     default:
+      // The run-length payload is checked while it is expanded (ExpandRle).
       if (n < 1 || payload < 1) Corrupt();
-      CheckRle(p, static_cast<std::size_t>(d));
       break;
   }
   return p;
 }
 
-// Expands a verified run-length payload into `out`.
-void DecodeRle(const Plan& p, std::uint8_t* out) {
+// Expands a run-length payload into `out`, which must receive exactly `room` bytes; `writable`
+// (>= room) bytes from `out` on may be written, and the bytes beyond `room` are left undefined.
+// Raises for a payload that overflows `room`, ends inside a group or falls short.
+void ExpandRle(const Plan& p, std::uint8_t* out, std::size_t room, std::size_t writable) {
   const std::uint8_t* in = p.payload;
+  const std::size_t n = p.payload_length;
   std::size_t i = 0;
-  while (i < p.payload_length) {
-    const std::uint8_t c = in[i++];
-    if (c >= 128) {
-      std::memset(out, in[i++], c - 128u);
-      out += c - 128u;
-    } else {
-      std::memcpy(out, in + i, c);
-      out += c;
-      i += c;
+  std::size_t o = 0;
+  // Whole 16-byte stores of either the literal bytes or the repeated byte, whichever the group
+  // holds, so that the short groups of dense sets cost no branch on their kind.
+  while (i + 17 <= n && o + 16 <= writable) {
+    const unsigned c = in[i];
+    const std::size_t len = c & 127u;
+    const bool run = c >= 128;
+    if (len > room - o) TooSmall();
+    const __m128i literal = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
+    const __m128i repeated = _mm_set1_epi8(static_cast<char>(in[i + 1]));
+    const __m128i pick = _mm_set1_epi8(static_cast<char>(run ? -1 : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_blendv_epi8(literal, repeated, pick));
+    if (len > 16) {
+      if (run) {
+        std::memset(out + o, in[i + 1], len);
+      } else {
+        if (len > n - i - 1) Corrupt();
+        std::memcpy(out + o, in + i + 1, len);
+      }
     }
+    i += run ? 2 : 1 + len;
+    o += len;
   }
+  while (i < n) {
+    const unsigned c = in[i++];
+    const std::size_t len = c & 127u;
+    if (c >= 128) {
+      if (i >= n) Corrupt();
+      if (len > room - o) TooSmall();
+      std::memset(out + o, in[i++], len);
+    } else {
+      if (len > n - i) Corrupt();
+      if (len > room - o) TooSmall();
+      std::memcpy(out + o, in + i, len);
+      i += len;
+    }
+    o += len;
+  }
+  if (o != room) Corrupt();
 }
 
 }  // namespace
@@ -436,13 +432,20 @@ void TcvBits::DecompressFrom(const void* source, std::size_t length) {
   if (p.method >= 4) {
     const std::size_t lo = static_cast<std::size_t>(p.first / 8);
     const std::size_t hi = static_cast<std::size_t>(p.last / 8);
-    std::memset(bits, 0, lo);
-    std::memset(bits + hi + 1, 0, bytes - hi - 1);
     if (p.method == 4) {
       std::memcpy(bits + lo, p.payload, hi - lo + 1);
     } else {
-      DecodeRle(p, bits + lo);
+      // Checked as it is expanded: a payload found inconsistent leaves the set empty.
+      try {
+        ExpandRle(p, bits + lo, hi - lo + 1, bytes - lo);
+        CheckSpan(p, bits[lo], bits[hi], detail::PopCountBytes(bits + lo, hi - lo + 1));
+      } catch (...) {
+        ClearBits();
+        throw;
+      }
     }
+    std::memset(bits, 0, lo);
+    std::memset(bits + hi + 1, 0, bytes - hi - 1);
   } else {
     std::memset(bits, 0, bytes);
     if (p.n >= 1) PutBit(bits, p.first);

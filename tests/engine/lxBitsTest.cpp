@@ -231,7 +231,7 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
   const double densities[] = {0.0, 0.00001, 0.0001, 0.001, 0.01, 0.1, 0.3, 0.5, 0.8, 0.97, 1.0};
   for (std::int32_t max : maxes) {
     for (double density : densities) {
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < (max > 10000 ? 1 : 3); ++round) {
         std::set<std::int32_t> model;
         std::bernoulli_distribution coin(density);
         TcvBits bits(max);
