@@ -93,8 +93,39 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   if (n <= 1) return -1;
   const std::size_t limit = n - 1;  // the output may never reach this length
   std::size_t o = 0;
-  std::size_t literal = SIZE_MAX;  // position of the open literal group's control byte
   std::size_t i = 0;
+  // Each step writes the bytes up to the next pair of equal bytes as literals (possibly none),
+  // then the run that starts there. The output only grows, so running out of room can be tested
+  // once per step while far from the limit; short literal stretches are written with one 16-byte
+  // store and a control byte that the next step overwrites when the stretch is empty.
+  while (o + 160 < limit && i + 17 <= n) {
+    const std::size_t end = NextPair(in, i, n);
+    const std::size_t literals = end - i;
+    if (literals <= 16) {
+      out[o] = static_cast<std::uint8_t>(literals);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 1),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      o += (literals != 0) + literals;
+    } else {
+      for (std::size_t k = 0; k < literals;) {
+        const std::size_t take = std::min<std::size_t>(literals - k, 127);
+        if (o + 1 + take >= limit) return -1;
+        out[o] = static_cast<std::uint8_t>(take);
+        std::memcpy(out + o + 1, in + i + k, take);
+        o += 1 + take;
+        k += take;
+      }
+    }
+    i = end;
+    if (i >= n) return static_cast<std::int64_t>(o);
+    const std::size_t run = RunLength(in, i, n, 127);
+    out[o] = static_cast<std::uint8_t>(128 + run);
+    out[o + 1] = in[i];
+    o += 2;
+    i += run;
+  }
+  // Near the limit or the end: one byte at a time, with the limit tested before every write.
+  std::size_t literal = SIZE_MAX;  // position of the open literal group's control byte
   while (i < n) {
     if (i + 1 < n && in[i] == in[i + 1]) {
       const std::size_t run = RunLength(in, i, n, 127);
@@ -105,7 +136,6 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
       literal = SIZE_MAX;
       continue;
     }
-    // Bytes that differ from their successors, up to where a pair of equal bytes begins.
     const std::size_t end = NextPair(in, i + 1, n);
     while (i < end) {
       if (literal == SIZE_MAX || out[literal] == 127) {

@@ -222,6 +222,63 @@ TEST(cvBitsFormat, RunLengthCoder) {
   EXPECT_EQ(Hex(out.data() + 128, 6), "03 7F 80 81 C6 00");
 }
 
+// The run-length rule one byte at a time, as an oracle for the word-wide encoder.
+std::int64_t ReferenceRle(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+  const std::size_t n = in.size();
+  out.clear();
+  if (n <= 1) return -1;
+  std::size_t literal = SIZE_MAX;
+  for (std::size_t i = 0; i < n;) {
+    if (i + 1 < n && in[i] == in[i + 1]) {
+      std::size_t run = 1;
+      while (run < 127 && i + run < n && in[i + run] == in[i]) ++run;
+      out.push_back(static_cast<std::uint8_t>(128 + run));
+      out.push_back(in[i]);
+      i += run;
+      literal = SIZE_MAX;
+    } else {
+      if (literal == SIZE_MAX || out[literal] == 127) {
+        literal = out.size();
+        out.push_back(0);
+      }
+      ++out[literal];
+      out.push_back(in[i++]);
+    }
+    if (out.size() >= n - 1) return -1;
+  }
+  return static_cast<std::int64_t>(out.size());
+}
+
+TEST(cvBitsFormat, RunLengthCoderAgreesWithByteByByteRule) {
+  std::mt19937 rng(77);
+  int successes = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // Runs of random lengths over a small alphabet; some inputs barely compress, some fail.
+    const std::size_t n = rng() % (round < 1000 ? 64 : 3000);
+    // Every third input is mostly single bytes over a wide alphabet: near or past the limit.
+    const bool rough = round % 3 == 0;
+    const unsigned alphabet = rough ? 2 + rng() % 255 : 1 + rng() % 4;
+    const unsigned max_run = rough ? 1 + rng() % 2 : 1 + rng() % 300;
+    std::vector<std::uint8_t> in;
+    while (in.size() < n) {
+      const auto value = static_cast<std::uint8_t>(rng() % alphabet * (rough ? 1 : 0x55));
+      const std::size_t len = std::min<std::size_t>(1 + rng() % max_run, n - in.size());
+      in.insert(in.end(), len, value);
+    }
+    std::vector<std::uint8_t> expected;
+    const std::int64_t expected_length = ReferenceRle(in, expected);
+    std::vector<std::uint8_t> out(n + 32, 0);
+    const std::int64_t length = detail::EncodeRle(in.data(), n, out.data());
+    ASSERT_EQ(length, expected_length) << "input " << Hex(in.data(), in.size());
+    if (length > 0) {
+      ++successes;
+      ASSERT_EQ(Hex(out.data(), static_cast<std::size_t>(length)), Hex(expected.data(), expected.size()));
+    }
+  }
+  EXPECT_GT(successes, 500);
+  EXPECT_LT(successes, 2500);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Round trips against std::set.
 
@@ -253,9 +310,25 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
         EXPECT_EQ(image::ReadInt(img.data(), image::kCount), -n);
         if (n >= 3) {
           // No image is larger than the bitmap of the set's span (the one-element form for
-          // three bits needs 4 bytes).
-          const std::int64_t d = *model.rbegin() / 8 - *model.begin() / 8 + 1;
-          EXPECT_LE(static_cast<std::int64_t>(img.size()), 24 + std::max<std::int64_t>(d, 4));
+          // three bits needs 4 bytes), nor than a list or gap form that the rules offer.
+          const std::int64_t first = *model.begin();
+          const std::int64_t last = *model.rbegin();
+          const std::int64_t d = last / 8 - first / 8 + 1;
+          const auto size = static_cast<std::int64_t>(img.size());
+          EXPECT_LE(size, 24 + std::max<std::int64_t>(d, 4));
+          if (n >= 4 && n <= 256) {
+            bool gaps_fit = true;
+            for (auto it = std::next(model.begin()); it != model.end(); ++it) {
+              gaps_fit = gaps_fit && *it - *std::prev(it) <= 65535;
+            }
+            const std::int64_t g = 24 + 2 * (n - 1);
+            if (last - first - n < 65535 && gaps_fit && g <= bits.CopyBufferSize()) {
+              EXPECT_LE(size, g);
+            }
+            if (last - first - n >= 65535) {
+              EXPECT_LE(size, 24 + 4 * (n - 2));
+            }
+          }
         }
         TcvBits back(max);
         back.SetBit(max);  // stale contents must be replaced
