@@ -77,6 +77,18 @@ inline std::size_t NextPair(const std::uint8_t* in, std::size_t from, std::size_
   return n;
 }
 
+// Flags of 64 positions from p: bit k is set when p[k] == p[k + 1] (reads 65 bytes).
+inline std::uint64_t PairWindow(const std::uint8_t* p) {
+  std::uint64_t flags = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
+    flags |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))))
+             << (16 * k);
+  }
+  return flags;
+}
+
 inline void CopySmall(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
   if (n > 16) {
     std::memcpy(out, in, n);
@@ -95,12 +107,24 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   std::size_t o = 0;
   std::size_t i = 0;
   // Each step writes the bytes up to the next pair of equal bytes as literals (possibly none),
-  // then the run that starts there. The output only grows, so running out of room can be tested
-  // once per step while far from the limit; short literal stretches are written with one 16-byte
-  // store and a control byte that the next step overwrites when the stretch is empty.
-  while (o + 160 < limit && i + 17 <= n) {
-    const std::size_t end = NextPair(in, i, n);
-    const std::size_t literals = end - i;
+  // then the run that starts there. Pairs are read from a window of 64 flags (flag k: byte
+  // base + k equals its successor), so a step costs a few bit operations. The output only grows,
+  // so running out of room is tested once per step while far from the limit; short literal
+  // stretches are written with one 16-byte store and a control byte that the next step
+  // overwrites when the stretch is empty.
+  std::size_t base = 0;
+  std::uint64_t pairs = 0;
+  bool window = false;
+  while (o + 160 < limit) {
+    if (!window || i >= base + 64) {
+      if (i + 80 > n) break;
+      base = i;
+      pairs = PairWindow(in + i);
+      window = true;
+    }
+    const std::uint64_t ahead = pairs >> (i - base);
+    const std::size_t literals = ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead))
+                                            : NextPair(in, i, n) - i;
     if (literals <= 16) {
       out[o] = static_cast<std::uint8_t>(literals);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 1),
@@ -116,9 +140,12 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
         k += take;
       }
     }
-    i = end;
+    i += literals;
     if (i >= n) return static_cast<std::int64_t>(o);
-    const std::size_t run = RunLength(in, i, n, 127);
+    // The run ends at the first byte whose flag is clear; beyond the window, count it directly.
+    const std::uint64_t ends = i < base + 64 ? ~pairs >> (i - base) : 0;
+    const std::size_t run = ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) + 1
+                                      : RunLength(in, i, n, 127);
     out[o] = static_cast<std::uint8_t>(128 + run);
     out[o + 1] = in[i];
     o += 2;
