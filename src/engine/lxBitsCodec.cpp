@@ -146,6 +146,7 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
     const std::uint64_t ends = i < base + 64 ? ~pairs >> (i - base) : 0;
     const std::size_t run = ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) + 1
                                       : RunLength(in, i, n, 127);
+    if (o + 2 >= limit) return -1;  // only after a long literal stretch
     out[o] = static_cast<std::uint8_t>(128 + run);
     out[o + 1] = in[i];
     o += 2;

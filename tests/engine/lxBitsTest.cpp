@@ -194,7 +194,17 @@ TEST(cvBitsFormat, RunLengthCoder) {
   for (int i = 0; i < 300; ++i) literals.push_back(static_cast<std::uint8_t>(i % 2 ? 0x12 : 0x34));
   std::vector<std::uint8_t> mixed(200, 0x00);
   for (int i = 0; i < 130; ++i) mixed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  // 200 bytes that differ from their neighbours (two literal groups, 202 bytes), then a run.
+  auto literals_then_run = [](std::size_t run) {
+    std::vector<std::uint8_t> in;
+    for (int i = 0; i < 200; ++i) in.push_back(static_cast<std::uint8_t>(i % 2 ? 0x12 : 0x34));
+    in.insert(in.end(), run, 0x77);
+    return in;
+  };
   const Case cases[] = {
+      {literals_then_run(4), -1, ""},  // 204 output bytes reach n - 1 = 203
+      {literals_then_run(5), -1, ""},
+      {literals_then_run(6), 204, nullptr},
       {{}, -1, ""},
       {{7}, -1, ""},
       {{7, 7}, -1, ""},  // 2 output bytes would reach n - 1
@@ -210,7 +220,7 @@ TEST(cvBitsFormat, RunLengthCoder) {
     std::vector<std::uint8_t> out(c.in.size() + 8, 0);
     const std::int64_t length = detail::EncodeRle(c.in.data(), c.in.size(), out.data());
     EXPECT_EQ(length, c.encoded_length) << Hex(c.in.data(), c.in.size());
-    if (length > 0) {
+    if (length > 0 && c.hex != nullptr) {
       EXPECT_EQ(Hex(out.data(), static_cast<std::size_t>(length)), c.hex);
     }
   }
