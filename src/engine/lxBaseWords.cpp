@@ -3,6 +3,8 @@
 #include "engine/lxBase.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace lexhound {
 
@@ -36,18 +38,46 @@ void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
     return;
   }
   // The tokenizer: skip delimiters, pass the run of word characters, hand on its first 40
-  // characters. A text ending in delimiters ends with one call for the empty word. The word buffer
-  // is reused, so parsing allocates at most once per call.
+  // characters; a text ending in delimiters ends with one call for the empty word. The text is
+  // classified 64 bytes at a time into a delimiter mask whose word starts and ends are found by
+  // bit scans, so word boundaries cost no mispredicted branches. The word buffer is reused:
+  // parsing allocates nothing for short words and at most once per call for long ones.
   const TCharSet& delims = delim_set_;
-  const char* p = buffer;
-  const char* const end = buffer + length;
+  const auto* text = reinterpret_cast<const unsigned char*>(buffer);
+  const std::size_t size = static_cast<std::size_t>(length);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::string word;
-  word.reserve(kMaxTokenLength);
-  while (p < end) {
-    while (p < end && delims.Contains(*p)) ++p;
-    const char* start = p;
-    while (p < end && !delims.Contains(*p)) ++p;
-    word.assign(start, static_cast<std::size_t>(std::min<std::ptrdiff_t>(p - start, kMaxTokenLength)));
+  auto hand_on = [&](std::size_t from, std::size_t to) {
+    word.assign(buffer + from, std::min<std::size_t>(to - from, kMaxTokenLength));
+    ProcessWord(word, false);
+  };
+  std::size_t word_start = kNone;
+  std::uint64_t before = 1;  // the position before the text counts as a delimiter
+  for (std::size_t base = 0; base < size; base += 64) {
+    const std::size_t count = std::min<std::size_t>(64, size - base);
+    std::uint64_t d = 0;  // bit i: byte base + i is a delimiter
+    for (std::size_t i = 0; i < count; ++i) d |= static_cast<std::uint64_t>(delims.Contains(text[base + i])) << i;
+    if (count < 64) d |= ~std::uint64_t{0} << count;  // the end of the text ends a word
+    const std::uint64_t previous = (d << 1) | before;
+    std::uint64_t starts = ~d & previous;
+    std::uint64_t ends = d & ~previous;
+    for (;;) {
+      if (word_start == kNone) {
+        if (starts == 0) break;
+        word_start = base + static_cast<std::size_t>(std::countr_zero(starts));
+        starts &= starts - 1;
+      } else {
+        if (ends == 0) break;
+        hand_on(word_start, base + static_cast<std::size_t>(std::countr_zero(ends)));
+        word_start = kNone;
+        ends &= ends - 1;
+      }
+    }
+    before = d >> 63;
+  }
+  if (word_start != kNone) hand_on(word_start, size);
+  if (delims.Contains(text[size - 1])) {
+    word.clear();
     ProcessWord(word, false);
   }
 }

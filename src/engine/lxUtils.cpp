@@ -104,8 +104,27 @@ std::string MakeWordDelims(const TCharSet& word_chars) {
 // Character tables
 
 void FastUpperCase(char* buffer, std::ptrdiff_t length) {
-  for (std::ptrdiff_t i = 0; i < length; ++i)
-    buffer[i] = static_cast<char>(UpCaseTable[static_cast<unsigned char>(buffer[i])]);
+  std::ptrdiff_t i = 0;
+#if defined(__SSSE3__)
+  // Blocks of plain ASCII (the common case) are upper-cased 16 bytes at a time; the result is the
+  // table's, which maps exactly 'a'..'z' below 128.
+  const __m128i a_minus_1 = _mm_set1_epi8('a' - 1);
+  const __m128i z_plus_1 = _mm_set1_epi8('z' + 1);
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= length; i += 16) {
+    auto* at = reinterpret_cast<__m128i*>(buffer + i);
+    const __m128i chars = _mm_loadu_si128(at);
+    if (_mm_movemask_epi8(chars) != 0) {
+      for (std::ptrdiff_t j = i; j < i + 16; ++j)
+        buffer[j] = static_cast<char>(UpCaseTable[static_cast<unsigned char>(buffer[j])]);
+      continue;
+    }
+    // Signed compares are right here: every byte is below 128.
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(chars, a_minus_1), _mm_cmplt_epi8(chars, z_plus_1));
+    _mm_storeu_si128(at, _mm_xor_si128(chars, _mm_and_si128(lower, case_bit)));
+  }
+#endif
+  for (; i < length; ++i) buffer[i] = static_cast<char>(UpCaseTable[static_cast<unsigned char>(buffer[i])]);
 }
 
 void Normalize(char* buffer, std::ptrdiff_t length) {

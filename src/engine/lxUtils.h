@@ -6,11 +6,16 @@
 // goes through unsigned char: a plain char above 127 is negative on this platform.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#if defined(__SSSE3__)
+#include <tmmintrin.h>
+#endif
 
 namespace lexhound {
 
@@ -19,8 +24,10 @@ class TStrings;
 // ---------------------------------------------------------------------------------------------
 // Character sets
 
-// A set of the 256 byte values, held as one flag byte per value so that a membership test is a
-// single load (the tokenizer tests every byte of the indexed text).
+// A set of the 256 byte values. Membership is held twice: one flag byte per value, so that a
+// single test is one load, and as two 16-byte nibble tables, so that 16 bytes of text are
+// classified at once (Mask16): for a byte c, bit (c >> 4) & 7 of table[c & 15] is set when c is a
+// member, the low table serving codes 0-127 and the high table codes 128-255.
 class TCharSet {
  public:
   constexpr TCharSet() = default;
@@ -32,32 +39,36 @@ class TCharSet {
 
   constexpr TCharSet& Include(unsigned char c) {
     member_[c] = 1;
+    Nibbles(c) |= NibbleBit(c);
     return *this;
   }
   constexpr TCharSet& Include(std::string_view chars) {
-    for (char c : chars) member_[static_cast<unsigned char>(c)] = 1;
+    for (char c : chars) Include(static_cast<unsigned char>(c));
     return *this;
   }
   // Adds the codes first..last (inclusive).
   constexpr TCharSet& IncludeRange(unsigned char first, unsigned char last) {
-    for (unsigned c = first; c <= last; ++c) member_[c] = 1;
+    for (unsigned c = first; c <= last; ++c) Include(static_cast<unsigned char>(c));
     return *this;
   }
   constexpr TCharSet& Exclude(unsigned char c) {
     member_[c] = 0;
+    Nibbles(c) &= static_cast<std::uint8_t>(~NibbleBit(c));
     return *this;
   }
   constexpr TCharSet& operator+=(const TCharSet& other) {
-    for (std::size_t i = 0; i < 256; ++i) member_[i] |= other.member_[i];
+    for (unsigned c = 0; c < 256; ++c)
+      if (other.member_[c]) Include(static_cast<unsigned char>(c));
     return *this;
   }
   constexpr TCharSet& operator-=(const TCharSet& other) {
-    for (std::size_t i = 0; i < 256; ++i) member_[i] &= static_cast<std::uint8_t>(!other.member_[i]);
+    for (unsigned c = 0; c < 256; ++c)
+      if (other.member_[c]) Exclude(static_cast<unsigned char>(c));
     return *this;
   }
   friend constexpr TCharSet operator+(TCharSet a, const TCharSet& b) { return a += b; }
   friend constexpr TCharSet operator-(TCharSet a, const TCharSet& b) { return a -= b; }
-  constexpr bool operator==(const TCharSet&) const = default;
+  constexpr bool operator==(const TCharSet& other) const { return member_ == other.member_; }
 
   constexpr bool Empty() const {
     for (std::uint8_t m : member_)
@@ -72,8 +83,36 @@ class TCharSet {
   // The members as a text, in ascending code order.
   std::string Members() const;
 
+  // Bit i set when p[i] is a member, for i = 0..15. Reads exactly 16 bytes at p.
+  std::uint32_t Mask16(const char* p) const {
+#if defined(__SSSE3__)
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(low_.data()));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(high_.data()));
+    // pshufb yields 0 where the index byte has bit 7 set, so each table answers its own half.
+    const __m128i in_low = _mm_shuffle_epi8(low, chars);
+    const __m128i in_high = _mm_shuffle_epi8(high, _mm_xor_si128(chars, _mm_set1_epi8(static_cast<char>(0x80))));
+    const __m128i row = _mm_or_si128(in_low, in_high);
+    const __m128i bit_of = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, static_cast<char>(128), 1, 2, 4, 8, 16, 32, 64,
+                                         static_cast<char>(128));
+    const __m128i column = _mm_and_si128(_mm_srli_epi64(chars, 4), _mm_set1_epi8(0x0F));
+    const __m128i hit = _mm_and_si128(row, _mm_shuffle_epi8(bit_of, column));
+    const __m128i miss = _mm_cmpeq_epi8(hit, _mm_setzero_si128());
+    return ~static_cast<std::uint32_t>(_mm_movemask_epi8(miss)) & 0xFFFFu;
+#else
+    std::uint32_t mask = 0;
+    for (int i = 0; i < 16; ++i) mask |= static_cast<std::uint32_t>(Contains(p[i])) << i;
+    return mask;
+#endif
+  }
+
  private:
+  constexpr std::uint8_t& Nibbles(unsigned char c) { return (c & 0x80 ? high_ : low_)[c & 15]; }
+  static constexpr std::uint8_t NibbleBit(unsigned char c) { return static_cast<std::uint8_t>(1u << ((c >> 4) & 7)); }
+
   std::array<std::uint8_t, 256> member_{};
+  alignas(16) std::array<std::uint8_t, 16> low_{};
+  alignas(16) std::array<std::uint8_t, 16> high_{};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -207,15 +246,134 @@ struct TWordSpan {
 // word loop; it allocates nothing.
 inline bool ScanWord(std::string_view text, std::size_t& pos, const TCharSet& delims,
                      TWordSpan& span) {
+  const char* const base = text.data();
   const std::size_t n = text.size();
   std::size_t i = pos;
-  while (i < n && delims.Contains(text[i])) ++i;
+  // Whole 16-byte blocks are classified at once; the last few bytes one by one.
+  for (;;) {
+    if (i > n || n - i < 16) {
+      while (i < n && delims.Contains(base[i])) ++i;
+      break;
+    }
+    const std::uint32_t word_chars = ~delims.Mask16(base + i) & 0xFFFFu;
+    if (word_chars != 0) {
+      i += static_cast<std::size_t>(std::countr_zero(word_chars));
+      break;
+    }
+    i += 16;
+  }
   const std::size_t start = i;
-  while (i < n && !delims.Contains(text[i])) ++i;
+  for (;;) {
+    if (i > n || n - i < 16) {
+      while (i < n && !delims.Contains(base[i])) ++i;
+      break;
+    }
+    const std::uint32_t delim_chars = delims.Mask16(base + i);
+    if (delim_chars != 0) {
+      i += static_cast<std::size_t>(std::countr_zero(delim_chars));
+      break;
+    }
+    i += 16;
+  }
   pos = i;
   span.offset = start;
   span.length = i - start;
   return i > start;
+}
+
+// Walks the words of a text in order, classifying 64 bytes at a time: the per-word work is then
+// a few bit operations, independent of how long words and delimiter runs are. The text and the
+// set must outlive the scanner; it allocates nothing.
+class TWordScanner {
+ public:
+  TWordScanner(std::string_view text, const TCharSet& delims)
+      : base_(text.data()), size_(text.size()), delims_(delims) {
+    if (size_ > 0) Load(0);
+  }
+
+  // The next word; false (and nothing more) when only delimiters are left.
+  bool Next(TWordSpan& span) {
+    std::size_t at = pos_;
+    // Bits of positions below `at` are ignored; positions past the end count as delimiters.
+    for (;;) {
+      if (at >= size_) {
+        pos_ = size_;
+        return false;
+      }
+      if (at - block_ >= 64) Load(at);
+      const std::uint64_t word_chars = ~delim_ & (~std::uint64_t{0} << (at - block_));
+      if (word_chars != 0) {
+        at = block_ + static_cast<std::size_t>(std::countr_zero(word_chars));
+        break;
+      }
+      at = block_ + 64;
+    }
+    const std::size_t start = at;
+    for (;;) {
+      if (at >= size_) {
+        at = size_;
+        break;
+      }
+      if (at - block_ >= 64) Load(at);
+      const std::uint64_t delim_chars = delim_ & (~std::uint64_t{0} << (at - block_));
+      if (delim_chars != 0) {
+        at = block_ + static_cast<std::size_t>(std::countr_zero(delim_chars));
+        break;
+      }
+      at = block_ + 64;
+    }
+    pos_ = at;
+    span.offset = start;
+    span.length = at - start;
+    return true;
+  }
+
+  // Where the next search starts: just past the last word returned, or the end of the text once
+  // Next has returned false.
+  std::size_t Position() const { return pos_; }
+
+ private:
+  // Classifies the 64 bytes from `at` (at < size_); bytes past the end are delimiters.
+  void Load(std::size_t at) {
+    block_ = at;
+    const std::size_t left = size_ - at;
+    const char* p = base_ + at;
+    alignas(16) char tail[64];
+    if (left < 64) {
+      for (std::size_t i = 0; i < left; ++i) tail[i] = p[i];
+      for (std::size_t i = left; i < 64; ++i) tail[i] = 0;
+      p = tail;
+    }
+    delim_ = static_cast<std::uint64_t>(delims_.Mask16(p)) |
+             static_cast<std::uint64_t>(delims_.Mask16(p + 16)) << 16 |
+             static_cast<std::uint64_t>(delims_.Mask16(p + 32)) << 32 |
+             static_cast<std::uint64_t>(delims_.Mask16(p + 48)) << 48;
+    if (left < 64) delim_ |= ~std::uint64_t{0} << left;
+  }
+
+  const char* base_;
+  std::size_t size_;
+  const TCharSet& delims_;
+  std::size_t pos_ = 0;
+  std::size_t block_ = 0;
+  std::uint64_t delim_ = ~std::uint64_t{0};
+};
+
+// The whole ExtractWord loop over a text in one pass: on_word(std::string_view word) is called
+// exactly as often and with the same words as "while (len > 0) ExtractWord(...)" produces them:
+// each word cut to max_len, and one last empty word when the text ends with delimiters (or holds
+// nothing else). Words are views into `text`.
+template <typename OnWord>
+void ExtractWords(std::string_view text, int max_len, const TCharSet& delims, OnWord&& on_word) {
+  const std::size_t keep = max_len > 0 ? static_cast<std::size_t>(max_len) : 0;
+  TWordScanner scanner(text, delims);
+  TWordSpan span;
+  std::size_t end = 0;
+  while (scanner.Next(span)) {
+    on_word(text.substr(span.offset, span.length < keep ? span.length : keep));
+    end = span.offset + span.length;
+  }
+  if (end < text.size()) on_word(std::string_view());
 }
 
 // Skips delimiters at p (advancing p, decreasing len), then passes the run of non-delimiters.

@@ -1,7 +1,8 @@
 #include "platform/Classes.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 
 #include "platform/Exception.h"
 

@@ -15,9 +15,7 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
-char32_t AnsiToCode(unsigned char c) {
-  return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
-}
+char32_t AnsiToCode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
 
 // The Windows-1252 byte of a code point, or '?' when the code page lacks it.
 char CodeToAnsi(char32_t code) {

@@ -21,9 +21,7 @@ std::uint32_t GetLE(const std::uint8_t* in, int bytes) {
   return value;
 }
 
-std::string_view Name(std::string_view item, std::string_view kind) {
-  return item.empty() ? kind : item;
-}
+std::string_view Name(std::string_view item, std::string_view kind) { return item.empty() ? kind : item; }
 
 }  // namespace
 
@@ -110,9 +108,7 @@ void TWriter::WriteString(std::string_view text) {
   Write(text.data(), text.size());
 }
 
-void TWriter::WriteBoolean(bool value) {
-  WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse);
-}
+void TWriter::WriteBoolean(bool value) { WriteValue(value ? TValueType::vaTrue : TValueType::vaFalse); }
 
 void TWriter::WriteListBegin() { WriteValue(TValueType::vaList); }
 
@@ -139,8 +135,7 @@ bool TReader::Fill() {
   origin_ += static_cast<std::int64_t>(end_);
   pos_ = 0;
   end_ = 0;
-  end_ = static_cast<std::size_t>(
-      stream_.Read(buffer_.data(), static_cast<std::int64_t>(buffer_.size())));
+  end_ = static_cast<std::size_t>(stream_.Read(buffer_.data(), static_cast<std::int64_t>(buffer_.size())));
   return end_ > 0;
 }
 
@@ -203,17 +198,27 @@ std::int32_t TReader::ReadInteger(std::string_view item) {
   std::uint8_t bytes[4];
   int size = 0;
   switch (static_cast<TValueType>(tag)) {
-    case TValueType::vaInt8: size = 1; break;
-    case TValueType::vaInt16: size = 2; break;
-    case TValueType::vaInt32: size = 4; break;
-    default: WrongTag(what, "an integer", tag);
+    case TValueType::vaInt8:
+      size = 1;
+      break;
+    case TValueType::vaInt16:
+      size = 2;
+      break;
+    case TValueType::vaInt32:
+      size = 4;
+      break;
+    default:
+      WrongTag(what, "an integer", tag);
   }
   Read(bytes, static_cast<std::size_t>(size), what);
   const std::uint32_t raw = GetLE(bytes, size);
   switch (size) {
-    case 1: return static_cast<std::int8_t>(raw);
-    case 2: return static_cast<std::int16_t>(raw);
-    default: return static_cast<std::int32_t>(raw);
+    case 1:
+      return static_cast<std::int8_t>(raw);
+    case 2:
+      return static_cast<std::int16_t>(raw);
+    default:
+      return static_cast<std::int32_t>(raw);
   }
 }
 

@@ -114,9 +114,9 @@ class TReader {
 
   TStream& stream_;
   std::vector<std::uint8_t> buffer_;
-  std::size_t pos_ = 0;   // next unread byte in buffer_
-  std::size_t end_ = 0;   // bytes of buffer_ filled from the stream
-  std::int64_t origin_;   // stream position of buffer_[0]
+  std::size_t pos_ = 0;  // next unread byte in buffer_
+  std::size_t end_ = 0;  // bytes of buffer_ filled from the stream
+  std::int64_t origin_;  // stream position of buffer_[0]
 };
 
 }  // namespace lexhound

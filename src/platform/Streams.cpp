@@ -74,9 +74,15 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t base = 0;
   switch (origin) {
-    case TSeekOrigin::soBeginning: base = 0; break;
-    case TSeekOrigin::soCurrent: base = position_; break;
-    case TSeekOrigin::soEnd: base = Size(); break;
+    case TSeekOrigin::soBeginning:
+      base = 0;
+      break;
+    case TSeekOrigin::soCurrent:
+      base = position_;
+      break;
+    case TSeekOrigin::soEnd:
+      base = Size();
+      break;
   }
   const std::int64_t position = base + offset;
   if (position < 0) throw EStreamError("Invalid stream position " + std::to_string(position));
@@ -104,9 +110,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
   source.ReadBuffer(data_.data(), size);
 }
 
-void TMemoryStream::SaveToStream(TStream& target) {
-  target.WriteBuffer(data_.data(), Size());
-}
+void TMemoryStream::SaveToStream(TStream& target) { target.WriteBuffer(data_.data(), Size()); }
 
 void TMemoryStream::LoadFromFile(const std::string& path) {
   TFileStream file(path, TFileMode::fmOpenRead);
@@ -123,10 +127,18 @@ void TMemoryStream::SaveToFile(const std::string& path) {
 TFileStream::TFileStream(const std::string& path, TFileMode mode) : path_(path) {
   int flags = O_CLOEXEC;
   switch (mode) {
-    case TFileMode::fmCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case TFileMode::fmOpenRead: flags |= O_RDONLY; break;
-    case TFileMode::fmOpenWrite: flags |= O_WRONLY; break;
-    case TFileMode::fmOpenReadWrite: flags |= O_RDWR; break;
+    case TFileMode::fmCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case TFileMode::fmOpenRead:
+      flags |= O_RDONLY;
+      break;
+    case TFileMode::fmOpenWrite:
+      flags |= O_WRONLY;
+      break;
+    case TFileMode::fmOpenReadWrite:
+      flags |= O_RDWR;
+      break;
   }
   do {
     fd_ = ::open(path.c_str(), flags, 0666);
@@ -169,9 +181,15 @@ std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   int whence = SEEK_SET;
   switch (origin) {
-    case TSeekOrigin::soBeginning: whence = SEEK_SET; break;
-    case TSeekOrigin::soCurrent: whence = SEEK_CUR; break;
-    case TSeekOrigin::soEnd: whence = SEEK_END; break;
+    case TSeekOrigin::soBeginning:
+      whence = SEEK_SET;
+      break;
+    case TSeekOrigin::soCurrent:
+      whence = SEEK_CUR;
+      break;
+    case TSeekOrigin::soEnd:
+      whence = SEEK_END;
+      break;
   }
   const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
   if (position < 0) throw EStreamError("Cannot seek in file \"" + path_ + "\". " + Reason());

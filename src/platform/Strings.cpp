@@ -15,24 +15,26 @@ unsigned char UpperAnsi(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
   if (c >= 0xE0 && c != 0xF7 && c != 0xFF) return static_cast<unsigned char>(c - 0x20);
   switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+      return 0x8A;
+    case 0x9C:
+      return 0x8C;
+    case 0x9E:
+      return 0x8E;
+    case 0xFF:
+      return 0x9F;
+    default:
+      return c;
   }
 }
 
 bool NeedsQuotes(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ',';
-  });
+  return std::any_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '"' || c == ','; });
 }
 
 // Blanks and control characters (NUL included) separate comma-text items.
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= ' ';
-}
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 }  // namespace
 
@@ -232,7 +234,7 @@ void TStrings::SetCommaText(std::string_view text) {
         }
       } else {
         const std::size_t start = p;
-        while (p < n && static_cast<unsigned char>(text[p]) > ' ' && text[p] != ',') ++p;
+        while (p<n&& static_cast<unsigned char>(text[p])> ' ' && text[p] != ',') ++p;
         item.assign(text.substr(start, p - start));
       }
       Add(item);
@@ -437,9 +439,8 @@ void TStringList::SetSorted(bool value) {
 void TStringList::Sort() {
   if (items_.size() < 2) return;
   Changing();
-  std::stable_sort(items_.begin(), items_.end(), [this](const Item& a, const Item& b) {
-    return CompareStrings(a.text, b.text) < 0;
-  });
+  std::stable_sort(items_.begin(), items_.end(),
+                   [this](const Item& a, const Item& b) { return CompareStrings(a.text, b.text) < 0; });
   Changed();
 }
 
@@ -448,8 +449,7 @@ void TStringList::CustomSort(const std::function<int(const TStringList&, int, in
   // Order a permutation first so that `compare` sees the list unchanged while it sorts.
   std::vector<int> order(items_.size());
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return compare(*this, a, b) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compare(*this, a, b) < 0; });
   Changing();
   std::vector<Item> sorted;
   sorted.reserve(items_.size());

@@ -38,12 +38,11 @@ TSimpleEventLoop::Timer* TSimpleEventLoop::FindTimer(TimerId id) {
   return it == timers_.end() ? nullptr : &*it;
 }
 
-TEventLoop::TimerId TSimpleEventLoop::AddTimer(std::uint32_t interval_ms,
-                                               std::function<void()> callback) {
+TEventLoop::TimerId TSimpleEventLoop::AddTimer(std::uint32_t interval_ms, std::function<void()> callback) {
   const std::int64_t interval = std::max<std::int64_t>(interval_ms, 1);
   const TimerId id = NewTimerId();
-  timers_.push_back(Timer{id, interval, Now() + interval,
-                          std::make_shared<std::function<void()>>(std::move(callback))});
+  timers_.push_back(
+      Timer{id, interval, Now() + interval, std::make_shared<std::function<void()>>(std::move(callback))});
   return id;
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lexhound {
@@ -314,6 +317,108 @@ TEST(LxTokenizer, NextWordSet) {
   pos = 1;
   EXPECT_EQ(NextWordSetS(pos, long_text, space), "abcde");
   EXPECT_EQ(pos, 256);
+}
+
+
+// Texts whose bytes come from a small pool mixing delimiters, letters and bytes above 127, so that
+// words and delimiter runs of every length cross the 16- and 64-byte blocks.
+std::string RandomText(std::mt19937& rng, std::size_t size, std::string_view pool) {
+  std::string text(size, ' ');
+  for (char& c : text) c = pool[rng() % pool.size()];
+  return text;
+}
+
+TEST(LxChars, FastUpperCaseAgreesWithTheTableEverywhere) {
+  std::mt19937 rng(1252);
+  std::string all;
+  for (unsigned c = 0; c < 256; ++c) all += static_cast<char>(c);
+  const std::string ascii = "abcdefghijklmnopqrstuvwxyzABCXYZ@[`{ 09\x7F\x01";
+  for (int round = 0; round < 400; ++round) {
+    const std::string& pool = round % 2 ? all : ascii;
+    std::string text = RandomText(rng, rng() % 100, pool);
+    if (round % 5 == 0 && !text.empty()) text[rng() % text.size()] = '\xFF';
+    std::string expected = text;
+    for (char& c : expected) c = static_cast<char>(UpCaseTable[static_cast<unsigned char>(c)]);
+    FastUpperCase(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    ASSERT_EQ(text, expected) << "round " << round;
+  }
+}
+
+TEST(LxChars, Mask16AgreesWithContains) {
+  std::mt19937 rng(16);
+  std::string all;
+  for (unsigned c = 0; c < 256; ++c) all += static_cast<char>(c);
+  for (int round = 0; round < 200; ++round) {
+    TCharSet set;
+    const int members = static_cast<int>(rng() % 256);
+    for (int i = 0; i < members; ++i) set.Include(static_cast<unsigned char>(rng()));
+    if (round % 3 == 0) set -= TCharSet(RandomText(rng, 40, all));
+    const std::string text = RandomText(rng, 16, all);
+    std::uint32_t expected = 0;
+    for (int i = 0; i < 16; ++i) expected |= static_cast<std::uint32_t>(set.Contains(text[static_cast<std::size_t>(i)])) << i;
+    ASSERT_EQ(set.Mask16(text.data()), expected) << "round " << round;
+  }
+  // Every code in every lane, against the default delimiters.
+  for (std::size_t shift = 0; shift < 16; ++shift) {
+    for (std::size_t first = 0; first < 256; first += 16) {
+      std::string block = all.substr(first, 16);
+      std::rotate(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(shift), block.end());
+      std::uint32_t expected = 0;
+      for (int i = 0; i < 16; ++i)
+        expected |= static_cast<std::uint32_t>(DefaultDelimSet().Contains(block[static_cast<std::size_t>(i)])) << i;
+      ASSERT_EQ(DefaultDelimSet().Mask16(block.data()), expected) << first << " " << shift;
+    }
+  }
+  const std::string punctuation = all.substr(0x20, 16);  // space ! " # $ % & ' ( ) * + , - . /
+  EXPECT_EQ(DefaultDelimSet().Mask16(punctuation.data()), 0xFFFFu);
+}
+
+TEST(LxTokenizer, OnePassScannersAgreeWithExtractWord) {
+  std::mt19937 rng(64);
+  const std::string pool = "aaaaaBBBB\xE9\xFF" "0123  ,.\r\n\t^";
+  const TCharSet sets[] = {DefaultDelimSet(), TCharSet(" "), ParseWordDelims(">>>").set, TCharSet(),
+                           ParseWordDelims(" <<<").set};
+  for (int round = 0; round < 600; ++round) {
+    const TCharSet& delims = sets[round % 5];
+    std::string text = RandomText(rng, rng() % 300, pool);
+    if (round % 7 == 0) text.insert(text.size() / 2, std::string(rng() % 150, 'W'));  // long words cross blocks
+    if (round % 11 == 0) text += std::string(rng() % 100, ' ');                       // long trailing runs
+    const int max_len = round % 3 == 0 ? 5 : 40;
+
+    const std::vector<std::string> expected = Words<std::size_t>(text, delims, max_len);
+    std::vector<std::string> one_pass;
+    ExtractWords(text, max_len, delims, [&](std::string_view w) { one_pass.emplace_back(w); });
+    ASSERT_EQ(one_pass, expected) << "round " << round;
+
+    std::vector<std::pair<std::size_t, std::size_t>> by_scan, by_scanner;
+    std::size_t pos = 0;
+    TWordSpan span;
+    while (ScanWord(text, pos, delims, span)) by_scan.emplace_back(span.offset, span.length);
+    TWordScanner scanner(text, delims);
+    while (scanner.Next(span)) by_scanner.emplace_back(span.offset, span.length);
+    ASSERT_EQ(by_scanner, by_scan) << "round " << round;
+    for (auto [offset, length] : by_scan) {
+      ASSERT_GT(length, 0u);
+      ASSERT_FALSE(delims.Contains(text[offset]));
+      ASSERT_TRUE(offset + length == text.size() || delims.Contains(text[offset + length]));
+    }
+  }
+}
+
+TEST(LxTokenizer, ExtractWordsEdgeCases) {
+  using W = std::vector<std::string>;
+  auto run = [](std::string_view text) {
+    W words;
+    ExtractWords(text, 40, DefaultDelimSet(), [&](std::string_view w) { words.emplace_back(w); });
+    return words;
+  };
+  EXPECT_EQ(run(""), W{});
+  EXPECT_EQ(run("   "), W{""});
+  EXPECT_EQ(run("Hello, world!"), (W{"Hello", "world", ""}));
+  EXPECT_EQ(run(std::string(64, 'x')), W{std::string(40, 'x')});
+  EXPECT_EQ(run(std::string(63, 'x') + " "), (W{std::string(40, 'x'), ""}));
+  EXPECT_EQ(run(std::string(64, ' ') + "y"), W{"y"});
+  EXPECT_EQ(run(std::string(128, ' ')), W{""});
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Fields.h"
+#include "data/Value.h"
+#include "platform/Classes.h"
+
+namespace lexhound {
+
+namespace detail {
+
+// Rows of an open result, read in blocks by position (the first row is position 0). Backends read
+// from the engine only what is asked for, so a large result never sits in memory as a whole.
+class TRowSource {
+ public:
+  virtual ~TRowSource() = default;
+  virtual const std::vector<TFieldDef>& Columns() const = 0;
+  // Reads up to `count` rows from position `first` into `cells`, row after row with
+  // Columns().size() values each, reusing the values already there; returns the rows read, fewer
+  // than `count` only at the end of the result.
+  virtual int Fetch(std::int64_t first, int count, std::vector<TValue>& cells) = 0;
+};
+
+// A prepared statement with positional parameters 0..n-1 (placeholders made by the connection's
+// Placeholder). Values stay bound until bound again.
+class TStatement {
+ public:
+  virtual ~TStatement() = default;
+  // `type` is the declared parameter type; bytes of a blob type travel as binary data.
+  virtual void Bind(int index, const TValue& value, TFieldType type) = 0;
+  // Runs a statement that returns no rows; the result is the number of rows it changed.
+  virtual std::int64_t Execute() = 0;
+  // Runs a statement that returns rows. The source may use the statement: the statement must
+  // outlive it, and the statement is not run again while the source is alive.
+  virtual std::unique_ptr<TRowSource> Open() = 0;
+};
+
+}  // namespace detail
+
+// A database connection with transactions: the common base of the backends' database components,
+// through which queries reach their engine. Errors of the engine raise EDatabaseError with the
+// engine's message and code.
+class TCustomConnection : public TComponent {
+  LEXHOUND_CLASS(TCustomConnection, TComponent)
+
+ public:
+  explicit TCustomConnection(TComponent* owner = nullptr) : TComponent(owner) {}
+
+  void Open() { SetConnected(true); }
+  void Close() { SetConnected(false); }
+  virtual bool Connected() const = 0;
+  virtual void SetConnected(bool value) = 0;
+
+  // Raises when a transaction is already active (StartTransaction) or none is (Commit, Rollback).
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  virtual bool InTransaction() const = 0;
+
+  // Runs one statement without parameters that returns no rows; returns the rows it changed.
+  virtual std::int64_t ExecuteDirect(const std::string& sql) = 0;
+
+  // For queries: the text of placeholder `index` (0-based) in this engine's syntax, and the
+  // preparation of a statement text that uses such placeholders. Connects when needed.
+  virtual std::string Placeholder(int index) const = 0;
+  virtual std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) = 0;
+};
+
+// `name` as a quoted SQL identifier: in double quotes, inner double quotes doubled.
+std::string QuoteIdentifier(const std::string& name);
+
+}  // namespace lexhound

@@ -1,0 +1,176 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Connection.h"
+#include "data/DataSet.h"
+#include "platform/Strings.h"
+
+namespace lexhound {
+
+class TStream;
+
+// A statement parameter: a name, a declared type (text, integer, small integer, blob, ...) and a
+// value or null. Values pass to the engine unchanged (no transliteration).
+class TParam {
+ public:
+  explicit TParam(std::string name) : name_(std::move(name)) {}
+
+  const std::string& Name() const { return name_; }
+  TFieldType DataType() const { return data_type_; }
+  void SetDataType(TFieldType type) { data_type_ = type; }
+  bool IsNull() const { return value_.IsNull(); }
+  void Clear() { value_.Clear(); }
+
+  std::string AsString() const { return value_.ToString(); }
+  void SetAsString(const std::string& value);
+  std::int32_t AsInteger() const { return static_cast<std::int32_t>(value_.ToInteger()); }
+  void SetAsInteger(std::int32_t value);
+  void SetAsSmallInt(std::int16_t value);
+  void SetAsLargeInt(std::int64_t value);
+  void SetAsFloat(double value);
+  void SetAsBoolean(bool value);
+  const std::string& AsBlob() const { return value_.Bytes(); }
+  void SetAsBlob(const std::string& bytes);
+  void SetBlobData(const void* data, std::size_t size);
+  // The rest of `stream` from its position.
+  void LoadFromStream(TStream& stream);
+  const TValue& Value() const { return value_; }
+  // Keeps the declared type; an undeclared parameter takes a type from the value.
+  void SetValue(const TValue& value);
+
+ private:
+  std::string name_;
+  TFieldType data_type_ = TFieldType::ftUnknown;
+  TValue value_;
+};
+
+// The parameters of a statement, one per distinct name, in order of first appearance; names
+// compare without regard to case.
+class TParams {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  TParam& Items(int index);
+  TParam& operator[](int index) { return Items(index); }
+  TParam* FindParam(const std::string& name);
+  // Raises EDatabaseError "Parameter 'x' not found".
+  TParam& ParamByName(const std::string& name);
+  void Clear() { items_.clear(); }
+  // Creates the parameter when new; returns its index.
+  int Add(const std::string& name);
+
+ private:
+  std::vector<std::unique_ptr<TParam>> items_;
+};
+
+namespace detail {
+// A statement text with its ":name" parameters replaced by positional placeholders.
+struct TParsedSQL {
+  std::string text;                  // with placeholders made by `placeholder(i)`
+  std::vector<std::string> names;    // distinct parameter names, in order of first appearance
+};
+// Finds ":name" parameters outside quoted strings, quoted identifiers and comments; "::" is kept
+// as it is (a PostgreSQL cast). Raises EDatabaseError for a ":" not followed by a name.
+TParsedSQL ParseSQL(const std::string& sql, const std::function<std::string(int)>& placeholder);
+}  // namespace detail
+
+// Statements that apply the edits of an open query result: ModifySQL for a posted edit, InsertSQL
+// for a posted insert, DeleteSQL for a delete. Their parameters are the result's fields by name
+// (the new values) and ":OLD_name" (the values before the edit).
+class TUpdateSQL : public TComponent {
+  LEXHOUND_CLASS(TUpdateSQL, TComponent)
+
+ public:
+  explicit TUpdateSQL(TComponent* owner = nullptr) : TComponent(owner) {}
+  TStringList& ModifySQL() { return modify_sql_; }
+  TStringList& InsertSQL() { return insert_sql_; }
+  TStringList& DeleteSQL() { return delete_sql_; }
+
+ private:
+  TStringList modify_sql_, insert_sql_, delete_sql_;
+};
+
+// A query: SQL text as lines, parameters, preparation, execution, and a result that can be walked
+// and, through an update object, edited. The result is read in blocks; edits, inserts and deletes
+// are applied by the update object's statements and then shown in the open result (inserted rows
+// after its last row) without running the query again.
+class TCustomQuery : public TDataSet {
+  LEXHOUND_CLASS(TCustomQuery, TDataSet)
+
+ public:
+  explicit TCustomQuery(TComponent* owner = nullptr);
+  ~TCustomQuery() override;
+
+  // Changing the text closes and unprepares the query and re-reads the parameter names, keeping
+  // the values of names that remain.
+  TStringList& SQL() { return sql_; }
+  TParams& Params() { return params_; }
+  int ParamCount() const { return params_.Count(); }
+  TParam& ParamByName(const std::string& name) { return params_.ParamByName(name); }
+
+  void Prepare();
+  void UnPrepare();
+  bool Prepared() const { return statement_ != nullptr; }
+  void SetPrepared(bool value) { value ? Prepare() : UnPrepare(); }
+  // Runs a statement that returns no rows; returns (and keeps in RowsAffected) the rows changed.
+  std::int64_t ExecSQL();
+  std::int64_t RowsAffected() const { return rows_affected_; }
+
+  TUpdateSQL* UpdateObject() const { return update_object_; }
+  void SetUpdateObject(TUpdateSQL* value);
+  // A read-only query rejects Edit, Insert and Delete even with an update object.
+  bool ReadOnly() const { return read_only_; }
+  void SetReadOnly(bool value) { read_only_ = value; }
+  // Rows read per block.
+  int BlockSize() const { return block_size_; }
+  void SetBlockSize(int value);
+
+  // The connection the query runs on; null when none is set.
+  virtual TCustomConnection* QueryConnection() const = 0;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFirst() override;
+  bool InternalLast() override;
+  bool InternalNext() override;
+  bool InternalPrior() override;
+  const TValue* InternalRow() const override;
+  TBookmark InternalGetBookmark() override;
+  bool InternalGotoBookmark(const TBookmark& bookmark) override;
+  bool InternalBookmarkValid(const TBookmark& bookmark) override;
+  bool InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
+                      TLocateOptions options) override;
+  void InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) override;
+  void InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) override;
+  bool InternalDelete() override;
+  void InternalRefresh() override;
+  void CheckCanModify() override;
+  void UpdateFieldDefs() override;
+
+ private:
+  struct Cursor;
+  void SQLChanged();
+  void BindParams();
+  detail::TStatement& Statement();
+  void ApplyUpdate(const TStringList& sql, const std::vector<TValue>& row, const std::vector<TValue>& old);
+
+  TStringList sql_;
+  TParams params_;
+  detail::TParsedSQL parsed_;
+  bool parsed_valid_ = false;
+  std::unique_ptr<detail::TStatement> statement_;
+  TCustomConnection* prepared_on_ = nullptr;
+  std::unique_ptr<Cursor> cursor_;
+  TUpdateSQL* update_object_ = nullptr;
+  bool read_only_ = false;
+  int block_size_ = 256;
+  std::int64_t rows_affected_ = -1;
+};
+
+}  // namespace lexhound

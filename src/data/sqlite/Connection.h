@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/Connection.h"
+
+struct sqlite3;
+
+namespace lexhound {
+
+// A connection to an SQLite database file, created when missing. Tables and queries that name the
+// same file through DatabaseName without a database component share one connection per process
+// (see Shared), so that they see each other's writes and share transactions.
+class TSQLiteDatabase : public TCustomConnection {
+  LEXHOUND_CLASS(TSQLiteDatabase, TCustomConnection)
+
+ public:
+  explicit TSQLiteDatabase(TComponent* owner = nullptr);
+  ~TSQLiteDatabase() override;
+
+  // The file; changing it closes the connection.
+  const std::string& DatabaseName() const { return database_name_; }
+  void SetDatabaseName(const std::string& value);
+
+  bool Connected() const override { return db_ != nullptr; }
+  void SetConnected(bool value) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  std::int64_t ExecuteDirect(const std::string& sql) override;
+  std::string Placeholder(int index) const override;
+  std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
+
+  // The open handle (connecting first); owned by this component.
+  sqlite3* Handle();
+
+  // The process-wide connection for `path` shared by datasets that name only the file.
+  static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
+
+ private:
+  std::string database_name_;
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace lexhound

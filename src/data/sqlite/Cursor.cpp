@@ -1,0 +1,386 @@
+#include "data/sqlite/Cursor.h"
+
+#include <algorithm>
+
+#include "data/Connection.h"
+
+namespace lexhound::detail {
+
+namespace {
+// Every statement that reads a block takes its row limit in this parameter.
+constexpr int kLimitParam = 100;
+const std::string kLimit = " LIMIT ?100";
+}  // namespace
+
+TSQLiteCursor::TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column> columns, int block_size)
+    : db_(db),
+      table_(std::move(table)),
+      quoted_(QuoteIdentifier(table_)),
+      columns_(std::move(columns)),
+      width_(columns_.size() + 1),
+      max_block_(static_cast<std::size_t>(std::max(block_size, 1))) {}
+
+void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
+  if (fields.size() >= kLimitParam - 1) throw EDatabaseError("Too many fields in the index");
+  order_ = std::move(fields);
+  descending_ = descending;
+  statements_.clear();
+  count_ = pos_ = 0;
+  at_start_ = at_end_ = false;
+}
+
+TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, const std::string& sql) {
+  auto it = statements_.find(key);
+  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, sql)).first;
+  return it->second;
+}
+
+std::string TSQLiteCursor::SelectList() const {
+  std::string list = "SELECT ";
+  for (const Column& c : columns_) list += QuoteIdentifier(c.name) + ",";
+  return list + "rowid FROM " + quoted_;
+}
+
+std::string TSQLiteCursor::OrderBy(Walk walk) const {
+  const char* dir = (walk == Walk::kForward) != descending_ ? " ASC" : " DESC";
+  std::string sql = " ORDER BY ";
+  for (int f : order_) sql += QuoteIdentifier(columns_[static_cast<std::size_t>(f)].name) + dir + ",";
+  return sql + "rowid" + dir;
+}
+
+TFieldType TSQLiteCursor::OrderType(std::size_t i) const {
+  return i < order_.size() ? columns_[static_cast<std::size_t>(order_[i])].type : TFieldType::ftLargeint;
+}
+
+std::string TSQLiteCursor::NullMask(const std::vector<TValue>& key) const {
+  std::string mask;
+  for (const TValue& v : key) mask += v.IsNull() ? 'n' : 'v';
+  return mask;
+}
+
+std::string TSQLiteCursor::After(Walk walk, const std::vector<TValue>& key, std::size_t count,
+                                 bool inclusive) const {
+  const bool greater = (walk == Walk::kForward) != descending_;
+  const auto col = [&](std::size_t i) {
+    return i < order_.size() ? QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name)
+                             : std::string("rowid");
+  };
+  const auto param = [](std::size_t i) { return "?" + std::to_string(i + 1); };
+  bool nulls = false;
+  for (std::size_t i = 0; i < count; ++i) nulls |= key[i].IsNull();
+  if (!nulls) {
+    const std::string op = std::string(greater ? ">" : "<") + (inclusive ? "=" : "");
+    if (count == 1) return col(0) + " " + op + " " + param(0);
+    std::string lhs = "(", rhs = "(";
+    for (std::size_t i = 0; i < count; ++i) {
+      lhs += (i ? "," : "") + col(i);
+      rhs += (i ? "," : "") + param(i);
+    }
+    return lhs + ") " + op + " " + rhs + ")";
+  }
+  // NULL sorts before every value: "beyond v" walking up is "IS NOT NULL" for a null v and "> v"
+  // otherwise; walking down nothing is beyond a null, and a null is beyond every value.
+  const auto beyond = [&](std::size_t i) {
+    if (key[i].IsNull()) return greater ? col(i) + " IS NOT NULL" : std::string("0");
+    return greater ? col(i) + " > " + param(i) : "(" + col(i) + " < " + param(i) + " OR " + col(i) + " IS NULL)";
+  };
+  const auto equal = [&](std::size_t i) {
+    return key[i].IsNull() ? col(i) + " IS NULL" : col(i) + " = " + param(i);
+  };
+  std::string expr = inclusive ? "(" + beyond(count - 1) + " OR " + equal(count - 1) + ")" : beyond(count - 1);
+  for (std::size_t i = count - 1; i-- > 0;) expr = "(" + beyond(i) + " OR (" + equal(i) + " AND " + expr + "))";
+  return expr;
+}
+
+void TSQLiteCursor::BindKey(TSqliteStmt& stmt, const std::vector<TValue>& key) {
+  for (std::size_t i = 0; i < key.size(); ++i) stmt.Bind(static_cast<int>(i + 1), key[i], OrderType(i));
+}
+
+std::size_t TSQLiteCursor::NextBlock() {
+  const std::size_t block = block_;
+  block_ = std::min(block_ * 2, max_block_);
+  return std::min(block, max_block_);
+}
+
+std::size_t TSQLiteCursor::Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk) {
+  TStmtReset reset(stmt);
+  stmt.Bind(kLimitParam, TValue(static_cast<std::int64_t>(limit)), TFieldType::ftLargeint);
+  if (scratch_.size() < limit * width_) scratch_.resize(limit * width_);
+  std::size_t got = 0;
+  while (got < limit && stmt.Step()) {
+    TValue* row = &scratch_[got * width_];
+    for (std::size_t i = 0; i < columns_.size(); ++i) stmt.Column(static_cast<int>(i), columns_[i].type, row[i]);
+    row[columns_.size()].SetInteger(sqlite3_column_int64(stmt.get(), static_cast<int>(columns_.size())));
+    ++got;
+  }
+  if (got == 0) return 0;
+  if (walk == Walk::kBackward) {
+    for (std::size_t a = 0, b = got - 1; a < b; ++a, --b)
+      std::swap_ranges(scratch_.begin() + static_cast<std::ptrdiff_t>(a * width_),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>((a + 1) * width_),
+                       scratch_.begin() + static_cast<std::ptrdiff_t>(b * width_));
+  }
+  std::swap(window_, scratch_);
+  count_ = got;
+  return got;
+}
+
+bool TSQLiteCursor::First() {
+  ResetGrowth();
+  const std::size_t limit = NextBlock();
+  TSqliteStmt& stmt = Statement("first", SelectList() + OrderBy(Walk::kForward) + kLimit);
+  const std::size_t got = Fill(stmt, limit, Walk::kForward);
+  pos_ = 0;
+  if (got == 0) count_ = 0;
+  at_start_ = true;
+  at_end_ = got < limit;
+  return got > 0;
+}
+
+bool TSQLiteCursor::Last() {
+  ResetGrowth();
+  const std::size_t limit = NextBlock();
+  TSqliteStmt& stmt = Statement("last", SelectList() + OrderBy(Walk::kBackward) + kLimit);
+  const std::size_t got = Fill(stmt, limit, Walk::kBackward);
+  if (got == 0) count_ = 0;
+  pos_ = got > 0 ? got - 1 : 0;
+  at_end_ = true;
+  at_start_ = got < limit;
+  return got > 0;
+}
+
+std::size_t TSQLiteCursor::FetchFrom(const TValue* row, Walk walk) {
+  key_.clear();
+  for (int f : order_) key_.push_back(row[f]);
+  key_.push_back(row[columns_.size()]);
+  const std::string kind = walk == Walk::kForward ? "next:" : "prior:";
+  TSqliteStmt& stmt = Statement(kind + NullMask(key_), SelectList() + " WHERE " +
+                                                           After(walk, key_, key_.size(), false) +
+                                                           OrderBy(walk) + kLimit);
+  BindKey(stmt, key_);
+  const std::size_t limit = NextBlock();
+  const std::size_t got = Fill(stmt, limit, walk);
+  if (got == 0) return 0;
+  if (walk == Walk::kForward) {
+    pos_ = 0;
+    at_start_ = false;
+    at_end_ = got < limit;
+  } else {
+    pos_ = got - 1;
+    at_end_ = false;
+    at_start_ = got < limit;
+  }
+  return got;
+}
+
+bool TSQLiteCursor::Next() {
+  if (pos_ + 1 < count_) {
+    ++pos_;
+    return true;
+  }
+  if (count_ == 0 || at_end_) return false;
+  if (FetchFrom(Row(), Walk::kForward) > 0) return true;
+  at_end_ = true;
+  return false;
+}
+
+bool TSQLiteCursor::Prior() {
+  if (pos_ > 0 && pos_ < count_) {
+    --pos_;
+    return true;
+  }
+  if (count_ == 0 || at_start_) return false;
+  if (FetchFrom(Row(), Walk::kBackward) > 0) return true;
+  at_start_ = true;
+  return false;
+}
+
+bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
+  TSqliteStmt& stmt = Statement("rowid", SelectList() + " WHERE rowid = ?1" + kLimit);
+  key_.assign(1, TValue(rowid));
+  stmt.Bind(1, key_[0], TFieldType::ftLargeint);
+  if (Fill(stmt, 1, Walk::kForward) == 0) return false;
+  pos_ = 0;
+  at_start_ = at_end_ = false;
+  ResetGrowth();
+  return true;
+}
+
+bool TSQLiteCursor::RowidExists(std::int64_t rowid) {
+  TSqliteStmt& stmt = Statement("exists", "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1");
+  TStmtReset reset(stmt);
+  stmt.Bind(1, TValue(rowid), TFieldType::ftLargeint);
+  return stmt.Step();
+}
+
+bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TValue>& values,
+                           TLocateOptions options) {
+  const bool nocase = options.Contains(TLocateOption::loCaseInsensitive);
+  const bool partial = options.Contains(TLocateOption::loPartialKey);
+  std::string key = "locate:" + std::to_string(nocase) + std::to_string(partial) + NullMask(values);
+  std::string where;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Column& c = columns_[static_cast<std::size_t>(fields[i])];
+    const std::string col = QuoteIdentifier(c.name);
+    const std::string p = "?" + std::to_string(i + 1);
+    const bool text = IsTextType(c.type);
+    key += "," + std::to_string(fields[i]);
+    std::string term;
+    if (values[i].IsNull()) {
+      term = col + " IS NULL";
+    } else if (partial && text) {
+      term = "substr(" + col + ",1,length(" + p + ")) = " + p + (nocase ? " COLLATE NOCASE" : "");
+    } else {
+      term = col + " = " + p + (nocase && text ? " COLLATE NOCASE" : "");
+    }
+    where += (i ? " AND " : " WHERE ") + term;
+  }
+  TSqliteStmt& stmt = Statement(key, SelectList() + where + OrderBy(Walk::kForward) + kLimit);
+  key_ = values;
+  for (std::size_t i = 0; i < key_.size(); ++i)
+    stmt.Bind(static_cast<int>(i + 1), key_[i], columns_[static_cast<std::size_t>(fields[i])].type);
+  if (Fill(stmt, 1, Walk::kForward) == 0) return false;
+  pos_ = 0;
+  at_start_ = at_end_ = false;
+  ResetGrowth();
+  return true;
+}
+
+bool TSQLiteCursor::Seek(const std::vector<TValue>& key, bool nearest) {
+  if (key.empty() || key.size() > order_.size()) throw EDatabaseError("Invalid key field count");
+  key_ = key;
+  std::string where;
+  if (nearest) {
+    where = After(Walk::kForward, key_, key_.size(), true);
+  } else {
+    for (std::size_t i = 0; i < key_.size(); ++i) {
+      const std::string col = QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name);
+      where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
+    }
+  }
+  TSqliteStmt& stmt = Statement((nearest ? "nearest:" : "key:") + NullMask(key_),
+                                SelectList() + " WHERE " + where + OrderBy(Walk::kForward) + kLimit);
+  BindKey(stmt, key_);
+  ResetGrowth();
+  const std::size_t limit = nearest ? NextBlock() : 1;
+  const std::size_t got = Fill(stmt, limit, Walk::kForward);
+  if (got == 0) {
+    if (nearest) Last();
+    return false;
+  }
+  pos_ = 0;
+  at_start_ = false;
+  at_end_ = nearest && got < limit;
+  return true;
+}
+
+void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
+  std::string mask, names, values;
+  bool defaults = false;
+  int n = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const bool omit = row[i].IsNull() && ((!assigned[i] && columns_[i].has_default) ||
+                                          static_cast<int>(i) == rowid_alias_);
+    mask += omit ? '-' : '+';
+    defaults |= omit && columns_[i].has_default;
+    if (omit) continue;
+    names += (n ? "," : "") + QuoteIdentifier(columns_[i].name);
+    values += (n ? ",?" : "?") + std::to_string(n + 1);
+    ++n;
+  }
+  const std::string sql = n == 0 ? "INSERT INTO " + quoted_ + " DEFAULT VALUES"
+                                 : "INSERT INTO " + quoted_ + "(" + names + ") VALUES(" + values + ")";
+  TSqliteStmt& stmt = Statement("insert:" + mask, sql);
+  {
+    TStmtReset reset(stmt);
+    for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
+      if (mask[i] == '+') stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
+    stmt.Step();
+  }
+  const std::int64_t rowid = sqlite3_last_insert_rowid(db_);
+  if (rowid_alias_ >= 0) row[static_cast<std::size_t>(rowid_alias_)] = TValue(rowid);
+  ResetGrowth();
+  if (defaults && GotoRowid(rowid)) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = window_[i];
+    return;
+  }
+  window_.resize(std::max(window_.size(), width_));
+  for (std::size_t i = 0; i < columns_.size(); ++i) window_[i] = row[i];
+  window_[columns_.size()].SetInteger(rowid);
+  count_ = 1;
+  pos_ = 0;
+  at_start_ = at_end_ = false;
+}
+
+void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& modified) {
+  if (Row() == nullptr) throw EDatabaseError("No current record");
+  std::string mask, sets;
+  int n = 0;
+  bool moved = false;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    mask += modified[i] ? '+' : '-';
+    if (!modified[i]) continue;
+    sets += (n ? "," : "") + QuoteIdentifier(columns_[i].name) + " = ?" + std::to_string(n + 1);
+    ++n;
+    moved |= static_cast<int>(i) == rowid_alias_ ||
+             std::find(order_.begin(), order_.end(), static_cast<int>(i)) != order_.end();
+  }
+  TValue* current = &window_[pos_ * width_];
+  if (n > 0) {
+    TSqliteStmt& stmt = Statement("update:" + mask, "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" +
+                                                        std::to_string(n + 1));
+    TStmtReset reset(stmt);
+    for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
+      if (modified[i]) stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
+    stmt.Bind(n + 1, current[columns_.size()], TFieldType::ftLargeint);
+    stmt.Step();
+    if (sqlite3_changes64(db_) == 0) throw EDatabaseError("Record not found or changed by another user");
+  }
+  for (std::size_t i = 0; i < columns_.size(); ++i) current[i] = row[i];
+  if (rowid_alias_ >= 0 && modified[static_cast<std::size_t>(rowid_alias_)])
+    current[columns_.size()] = row[static_cast<std::size_t>(rowid_alias_)];
+  if (moved) {
+    // The record may have moved in the order: keep it alone in the window.
+    if (pos_ != 0) std::swap_ranges(current, current + width_, window_.begin());
+    count_ = 1;
+    pos_ = 0;
+    at_start_ = at_end_ = false;
+    ResetGrowth();
+  }
+}
+
+bool TSQLiteCursor::Delete() {
+  if (Row() == nullptr) throw EDatabaseError("No current record");
+  TSqliteStmt& stmt = Statement("delete", "DELETE FROM " + quoted_ + " WHERE rowid = ?1");
+  {
+    TStmtReset reset(stmt);
+    stmt.Bind(1, Row()[columns_.size()], TFieldType::ftLargeint);
+    stmt.Step();
+    if (sqlite3_changes64(db_) == 0) throw EDatabaseError("Record not found or changed by another user");
+  }
+  const std::vector<TValue> deleted(Row(), Row() + width_);
+  const auto first = window_.begin() + static_cast<std::ptrdiff_t>(pos_ * width_);
+  std::move(first + static_cast<std::ptrdiff_t>(width_),
+            window_.begin() + static_cast<std::ptrdiff_t>(count_ * width_), first);
+  --count_;
+  if (pos_ < count_) return true;
+  if (!at_end_ && FetchFrom(deleted.data(), Walk::kForward) > 0) return true;
+  at_end_ = true;
+  if (count_ > 0) {
+    pos_ = count_ - 1;
+    return false;
+  }
+  if (!at_start_ && FetchFrom(deleted.data(), Walk::kBackward) > 0) {
+    at_end_ = true;
+    return false;
+  }
+  count_ = pos_ = 0;
+  return false;
+}
+
+void TSQLiteCursor::Refresh() {
+  if (Row() != nullptr && GotoRowid(Rowid())) return;
+  First();
+}
+
+}  // namespace lexhound::detail

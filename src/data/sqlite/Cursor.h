@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/DataSet.h"
+#include "data/sqlite/Handle.h"
+
+namespace lexhound::detail {
+
+// The keyed cursor of an SQLite table: a window of consecutive records of the active order, read
+// by keyset paging on (order fields..., rowid), which is unique, so that each block continues
+// exactly after (or before) the block it follows. A block of the window holds, per record, the
+// stored values of the fields and, last, the rowid.
+//
+// Statements are prepared on first use and kept, keyed by their shape (kind, and which bound key
+// values are null: row-value comparisons never match a null, so keys holding nulls use an
+// expanded comparison in which a null is smaller than every value, as SQLite orders them).
+class TSQLiteCursor {
+ public:
+  struct Column {
+    std::string name;
+    TFieldType type;
+    bool has_default;
+  };
+  TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column> columns, int block_size);
+
+  // The field that is an alias of the rowid (INTEGER PRIMARY KEY), or -1.
+  void SetRowidAlias(int field) { rowid_alias_ = field; }
+  // The active order as field positions; empty for rowid order. Keeps no window.
+  void SetOrder(std::vector<int> fields, bool descending);
+
+  bool First();
+  bool Last();
+  bool Next();
+  bool Prior();
+  const TValue* Row() const { return pos_ < count_ ? &window_[pos_ * width_] : nullptr; }
+  std::int64_t Rowid() const { return Row()[columns_.size()].ToInteger(); }
+  bool GotoRowid(std::int64_t rowid);
+  bool RowidExists(std::int64_t rowid);
+  bool Locate(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options);
+  // First record whose first key.size() order fields equal `key` (or, nearest, follow it).
+  bool Seek(const std::vector<TValue>& key, bool nearest);
+  void Insert(std::vector<TValue>& row, const std::vector<bool>& assigned);
+  void Update(std::vector<TValue>& row, const std::vector<bool>& modified);
+  bool Delete();
+  void Refresh();
+
+ private:
+  enum class Walk { kForward, kBackward };
+  TSqliteStmt& Statement(const std::string& key, const std::string& sql);
+  std::string SelectList() const;
+  std::string OrderBy(Walk walk) const;
+  // Condition "after `key` in the walk's direction" on the first `count` order columns (the
+  // rowid being the last order column); `inclusive` admits equality.
+  std::string After(Walk walk, const std::vector<TValue>& key, std::size_t count, bool inclusive) const;
+  std::string NullMask(const std::vector<TValue>& key) const;
+  // Runs `stmt` (already bound), reading up to `limit` rows into the window (reversed for a
+  // backward walk). Returns the rows read; with none the window stays as it was.
+  std::size_t Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk);
+  // Reads a block after (or before) the order key of `row`.
+  std::size_t FetchFrom(const TValue* row, Walk walk);
+  void BindKey(TSqliteStmt& stmt, const std::vector<TValue>& key);
+  void ResetGrowth() { block_ = 16; }
+  std::size_t NextBlock();
+  TFieldType OrderType(std::size_t i) const;
+
+  sqlite3* db_;
+  std::string table_;
+  std::string quoted_;
+  std::vector<Column> columns_;
+  std::size_t width_;  // columns + rowid
+  std::size_t max_block_;
+  std::size_t block_ = 16;
+  std::vector<int> order_;
+  bool descending_ = false;
+  int rowid_alias_ = -1;
+  std::map<std::string, TSqliteStmt> statements_;
+
+  std::vector<TValue> window_, scratch_;
+  std::size_t count_ = 0;  // records in the window
+  std::size_t pos_ = 0;    // current record in the window (count_ when none)
+  bool at_start_ = false;  // the window begins with the first record of the order
+  bool at_end_ = false;    // the window ends with the last record of the order
+  std::vector<TValue> key_;  // bound key values; they must outlive the step
+};
+
+}  // namespace lexhound::detail

@@ -1,0 +1,379 @@
+#include "data/sqlite/Table.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "data/sqlite/Cursor.h"
+#include "data/sqlite/Handle.h"
+
+namespace lexhound {
+
+namespace detail {
+
+// Exclusive opening within the process: a table opened exclusively keeps every other dataset of
+// the process from opening it, and cannot be opened so while another has it open.
+class TTableLock {
+ public:
+  TTableLock(std::string key, bool exclusive) : key_(std::move(key)), exclusive_(exclusive) {
+    std::lock_guard<std::mutex> guard(Mutex());
+    Entry& e = Table()[key_];
+    if (e.exclusive || (exclusive_ && e.shared > 0)) {
+      if (e.shared == 0 && !e.exclusive) Table().erase(key_);
+      throw EDatabaseError("Table is busy: it is open exclusively or, for exclusive use, open elsewhere");
+    }
+    exclusive_ ? void(e.exclusive = true) : void(++e.shared);
+  }
+  ~TTableLock() {
+    std::lock_guard<std::mutex> guard(Mutex());
+    Entry& e = Table()[key_];
+    exclusive_ ? void(e.exclusive = false) : void(--e.shared);
+    if (e.shared == 0 && !e.exclusive) Table().erase(key_);
+  }
+  TTableLock(const TTableLock&) = delete;
+  TTableLock& operator=(const TTableLock&) = delete;
+
+ private:
+  struct Entry {
+    int shared = 0;
+    bool exclusive = false;
+  };
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::map<std::string, Entry>& Table() {
+    static std::map<std::string, Entry> t;
+    return t;
+  }
+  std::string key_;
+  bool exclusive_;
+};
+
+}  // namespace detail
+
+namespace {
+
+// A one-off statement with text parameters, run to its end; `row` is called for each result row.
+template <typename RowFn>
+void Query(sqlite3* db, const std::string& sql, const std::vector<std::string>& params, RowFn row) {
+  detail::TSqliteStmt stmt(db, sql);
+  for (std::size_t i = 0; i < params.size(); ++i)
+    sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), params[i].data(), static_cast<int>(params[i].size()),
+                      SQLITE_STATIC);
+  while (stmt.Step()) row(stmt.get());
+}
+
+std::string Text(sqlite3_stmt* stmt, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+  return p != nullptr ? p : "";
+}
+
+bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+// Runs `work` inside a savepoint, so that a failure leaves nothing half-done, also inside a
+// transaction of the application.
+template <typename Work>
+void Atomically(TSQLiteDatabase& db, Work work) {
+  db.ExecuteDirect("SAVEPOINT lexhound_ddl");
+  try {
+    work();
+  } catch (...) {
+    try {
+      db.ExecuteDirect("ROLLBACK TO lexhound_ddl");
+      db.ExecuteDirect("RELEASE lexhound_ddl");
+    } catch (...) {
+    }
+    throw;
+  }
+  db.ExecuteDirect("RELEASE lexhound_ddl");
+}
+
+}  // namespace
+
+TSQLiteTable::TSQLiteTable(TComponent* owner) : TCustomTable(owner) {}
+
+TSQLiteTable::~TSQLiteTable() { Close(); }
+
+void TSQLiteTable::SetDatabase(TSQLiteDatabase* value) {
+  if (value == database_) return;
+  CheckInactive("the database");
+  if (database_ != nullptr) RemoveFreeNotification(database_);
+  database_ = value;
+  if (database_ != nullptr) FreeNotification(database_);
+}
+
+void TSQLiteTable::Notification(TComponent* component, TOperation operation) {
+  TCustomTable::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == database_) {
+    Close();
+    database_ = nullptr;
+  }
+}
+
+TSQLiteDatabase& TSQLiteTable::Db() {
+  if (database_ != nullptr) return *database_;
+  if (DatabaseName().empty()) DatabaseError("Missing DatabaseName");
+  if (!shared_ || shared_->DatabaseName() != DatabaseName()) shared_ = TSQLiteDatabase::Shared(DatabaseName());
+  return *shared_;
+}
+
+detail::TSQLiteCursor& TSQLiteTable::Cursor() const {
+  if (!cursor_) DatabaseError("Cannot perform this operation on a closed dataset");
+  return *cursor_;
+}
+
+std::string TSQLiteTable::PhysicalIndexName(const std::string& name) const { return TableName() + ":" + name; }
+
+void TSQLiteTable::UpdateFieldDefs() {
+  if (TableName().empty()) DatabaseError("Missing TableName");
+  sqlite3* db = Db().Handle();
+  bool autoincrement = false;
+  Query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {TableName()},
+        [&](sqlite3_stmt* s) {
+          std::string sql = Text(s, 0);
+          for (char& c : sql) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+          autoincrement = sql.find("AUTOINCREMENT") != std::string::npos;
+        });
+  std::vector<TFieldDef> defs;
+  int pk_columns = 0;
+  Query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)", {TableName()},
+        [&](sqlite3_stmt* s) {
+          int size = 0;
+          const std::string declared = Text(s, 1);
+          TFieldType type = detail::SqliteFieldType(declared, size);
+          const bool pk = sqlite3_column_int(s, 3) > 0;
+          pk_columns += pk;
+          if (pk && autoincrement && SameText(declared, "INTEGER")) type = TFieldType::ftAutoInc;
+          defs.push_back(TFieldDef{Text(s, 0), type, size, sqlite3_column_int(s, 2) != 0});
+        });
+  if (defs.empty()) DatabaseError("Table '" + TableName() + "' does not exist");
+  if (pk_columns != 1)
+    for (TFieldDef& d : defs)
+      if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
+  FieldDefs().Assign(defs);
+}
+
+void TSQLiteTable::UpdateIndexDefs() {
+  if (TableName().empty()) DatabaseError("Missing TableName");
+  sqlite3* db = Db().Handle();
+  std::vector<TIndexDef> defs;
+  // An INTEGER PRIMARY KEY is the rowid itself and has no index of its own.
+  Query(db, "SELECT name, type, pk FROM pragma_table_info(?1) WHERE pk > 0", {TableName()}, [&](sqlite3_stmt* s) {
+    if (defs.empty() && SameText(Text(s, 1), "INTEGER"))
+      defs.push_back(TIndexDef{"", Text(s, 0), {TIndexOption::ixPrimary, TIndexOption::ixUnique}, {}});
+    else
+      defs.clear();
+  });
+  if (defs.size() == 1) {
+    int pk = 0;
+    Query(db, "SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0", {TableName()},
+          [&](sqlite3_stmt* s) { pk = sqlite3_column_int(s, 0); });
+    if (pk != 1) defs.clear();
+  }
+  const std::string prefix = TableName() + ":";
+  Query(db, "SELECT name, \"unique\", origin FROM pragma_index_list(?1) WHERE partial = 0", {TableName()},
+        [&](sqlite3_stmt* s) {
+          const std::string physical = Text(s, 0);
+          TIndexDef def;
+          def.Name = physical.compare(0, prefix.size(), prefix) == 0 ? physical.substr(prefix.size()) : physical;
+          if (sqlite3_column_int(s, 1) != 0) def.Options.Include(TIndexOption::ixUnique);
+          if (Text(s, 2) == "pk") {
+            def.Options.Include(TIndexOption::ixPrimary);
+            def.Name.clear();
+          }
+          bool descending = false;
+          Query(db, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno",
+                {physical}, [&](sqlite3_stmt* c) {
+                  if (sqlite3_column_int(c, 0) == -2) def.Options.Include(TIndexOption::ixExpression);
+                  def.Fields += (def.Fields.empty() ? "" : ";") + Text(c, 1);
+                  descending |= sqlite3_column_int(c, 2) != 0;
+                  if (SameText(Text(c, 3), "NOCASE")) def.Options.Include(TIndexOption::ixCaseInsensitive);
+                });
+          if (descending) def.Options.Include(TIndexOption::ixDescending);
+          defs.push_back(std::move(def));
+        });
+  IndexDefs().Assign(defs);
+}
+
+std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {
+  std::vector<int> fields;
+  for (const std::string& name : order.fields) {
+    const int i = FieldDefs().IndexOf(name);
+    if (i < 0) DatabaseError("Field '" + name + "' not found in table '" + TableName() + "'");
+    fields.push_back(i);
+  }
+  return fields;
+}
+
+void TSQLiteTable::InternalOpen() {
+  if (TableName().empty()) DatabaseError("Missing TableName");
+  TSQLiteDatabase& db = Db();
+  std::error_code ec;
+  const auto path = std::filesystem::weakly_canonical(db.DatabaseName(), ec);
+  std::string table = TableName();
+  for (char& c : table) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  lock_ = std::make_unique<detail::TTableLock>((ec ? db.DatabaseName() : path.string()) + "\n" + table, Exclusive());
+  UpdateFieldDefs();
+  UpdateIndexDefs();
+  std::vector<detail::TSQLiteCursor::Column> columns;
+  int alias = -1;
+  sqlite3* handle = db.Handle();
+  Query(handle, "SELECT name, dflt_value IS NOT NULL, pk, type FROM pragma_table_info(?1)", {TableName()},
+        [&](sqlite3_stmt* s) {
+          const int i = static_cast<int>(columns.size());
+          const TFieldDef& def = FieldDefs()[i];
+          columns.push_back({def.Name, def.DataType, sqlite3_column_int(s, 1) != 0});
+          if (sqlite3_column_int(s, 2) > 0 && SameText(Text(s, 3), "INTEGER")) alias = alias == -1 ? i : -2;
+        });
+  cursor_ = std::make_unique<detail::TSQLiteCursor>(handle, TableName(), std::move(columns), block_size_);
+  cursor_->SetRowidAlias(alias >= 0 ? alias : -1);
+  const TOrder order = ResolveOrder();
+  cursor_->SetOrder(OrderFields(order), order.descending);
+}
+
+void TSQLiteTable::InternalClose() {
+  cursor_.reset();
+  lock_.reset();
+}
+
+bool TSQLiteTable::InternalFirst() { return Cursor().First(); }
+bool TSQLiteTable::InternalLast() { return Cursor().Last(); }
+bool TSQLiteTable::InternalNext() { return Cursor().Next(); }
+bool TSQLiteTable::InternalPrior() { return Cursor().Prior(); }
+const TValue* TSQLiteTable::InternalRow() const { return cursor_ ? cursor_->Row() : nullptr; }
+
+TBookmark TSQLiteTable::InternalGetBookmark() {
+  const std::int64_t rowid = Cursor().Rowid();
+  return TBookmark(reinterpret_cast<const char*>(&rowid), sizeof rowid);
+}
+
+namespace {
+bool BookmarkRowid(const TBookmark& bookmark, std::int64_t& rowid) {
+  if (bookmark.size() != sizeof rowid) return false;
+  std::memcpy(&rowid, bookmark.data(), sizeof rowid);
+  return true;
+}
+}  // namespace
+
+bool TSQLiteTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  std::int64_t rowid;
+  return BookmarkRowid(bookmark, rowid) && Cursor().GotoRowid(rowid);
+}
+
+bool TSQLiteTable::InternalBookmarkValid(const TBookmark& bookmark) {
+  std::int64_t rowid;
+  return BookmarkRowid(bookmark, rowid) && Cursor().RowidExists(rowid);
+}
+
+bool TSQLiteTable::InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
+                                  TLocateOptions options) {
+  return Cursor().Locate(fields, values, options);
+}
+
+void TSQLiteTable::InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
+  Cursor().Insert(row, assigned);
+}
+
+void TSQLiteTable::InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) {
+  Cursor().Update(row, modified);
+}
+
+bool TSQLiteTable::InternalDelete() { return Cursor().Delete(); }
+void TSQLiteTable::InternalRefresh() { Cursor().Refresh(); }
+
+void TSQLiteTable::DoOrderChanged() {
+  detail::TSQLiteCursor& cursor = Cursor();
+  const bool had_row = cursor.Row() != nullptr;
+  const std::int64_t rowid = had_row ? cursor.Rowid() : 0;
+  IndexDefs().Update();
+  const TOrder order = ResolveOrder();
+  cursor.SetOrder(OrderFields(order), order.descending);
+  if (!had_row || !cursor.GotoRowid(rowid)) cursor.First();
+  CursorPositioned(cursor.Row() != nullptr);
+}
+
+bool TSQLiteTable::DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) {
+  (void)count;
+  return Cursor().Seek(key, nearest);
+}
+
+namespace {
+std::string IndexColumns(const TIndexDef& def) {
+  std::string cols;
+  for (const std::string& f : SplitFieldNames(def.Fields)) {
+    cols += (cols.empty() ? "" : ",") + QuoteIdentifier(f);
+    if (def.Options.Contains(TIndexOption::ixCaseInsensitive)) cols += " COLLATE NOCASE";
+    if (def.Options.Contains(TIndexOption::ixDescending)) cols += " DESC";
+  }
+  return cols;
+}
+}  // namespace
+
+void TSQLiteTable::DoCreateTable() {
+  std::string rowid_field;
+  for (const TIndexDef& def : IndexDefs().List()) {
+    const std::vector<std::string> fields = SplitFieldNames(def.Fields);
+    const TFieldDef* f = fields.size() == 1 ? FieldDefs().Find(fields[0]) : nullptr;
+    if (def.Options.Contains(TIndexOption::ixPrimary) && !def.Options.Contains(TIndexOption::ixDescending) &&
+        f != nullptr && (IsIntegerType(f->DataType)))
+      rowid_field = f->Name;
+  }
+  std::string sql = "CREATE TABLE " + QuoteIdentifier(TableName()) + " (";
+  for (int i = 0; i < FieldDefs().Count(); ++i) {
+    const TFieldDef& f = FieldDefs()[i];
+    sql += (i ? ", " : "") + QuoteIdentifier(f.Name) + " ";
+    if (f.DataType == TFieldType::ftAutoInc) {
+      sql += "INTEGER PRIMARY KEY AUTOINCREMENT";
+      rowid_field = f.Name;
+      continue;
+    }
+    sql += SameText(f.Name, rowid_field) ? std::string("INTEGER PRIMARY KEY")
+                                         : detail::SqliteDeclaredType(f.DataType, f.Size);
+    if (f.Required) sql += " NOT NULL";
+  }
+  sql += ")";
+  TSQLiteDatabase& db = Db();
+  Atomically(db, [&] {
+    db.ExecuteDirect(sql);
+    for (const TIndexDef& def : IndexDefs().List()) {
+      const std::vector<std::string> fields = SplitFieldNames(def.Fields);
+      if (fields.size() == 1 && SameText(fields[0], rowid_field) && def.Options.Contains(TIndexOption::ixPrimary))
+        continue;
+      DoAddIndex(def);
+    }
+  });
+}
+
+void TSQLiteTable::DoDeleteTable() { Db().ExecuteDirect("DROP TABLE " + QuoteIdentifier(TableName())); }
+
+bool TSQLiteTable::DoExists() {
+  bool found = false;
+  Query(Db().Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+        {TableName()}, [&](sqlite3_stmt*) { found = true; });
+  return found;
+}
+
+void TSQLiteTable::DoAddIndex(const TIndexDef& def) {
+  if (def.Options.Contains(TIndexOption::ixExpression)) DatabaseError("Expression indexes are not supported");
+  if (def.Name.empty() && !def.Options.Contains(TIndexOption::ixPrimary)) DatabaseError("Index name missing");
+  const bool unique = def.Options.Contains(TIndexOption::ixUnique) || def.Options.Contains(TIndexOption::ixPrimary);
+  const std::string name = def.Name.empty() ? std::string("PRIMARY") : def.Name;
+  Db().ExecuteDirect(std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                     QuoteIdentifier(PhysicalIndexName(name)) + " ON " + QuoteIdentifier(TableName()) + " (" +
+                     IndexColumns(def) + ")");
+}
+
+void TSQLiteTable::DoDeleteIndex(const std::string& name) {
+  bool prefixed = false;
+  Query(Db().Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", {PhysicalIndexName(name)},
+        [&](sqlite3_stmt*) { prefixed = true; });
+  Db().ExecuteDirect("DROP INDEX " + QuoteIdentifier(prefixed ? PhysicalIndexName(name) : name));
+}
+
+void TSQLiteTable::DoEmptyTable() { Db().ExecuteDirect("DELETE FROM " + QuoteIdentifier(TableName())); }
+
+}  // namespace lexhound

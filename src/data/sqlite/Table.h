@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/Table.h"
+#include "data/sqlite/Connection.h"
+
+namespace lexhound {
+
+namespace detail {
+class TSQLiteCursor;
+class TTableLock;
+}
+
+// A keyed table over any table of an SQLite database file, including tables the application
+// created itself. Declared column types map to field types (INTEGER to integer, VARCHAR(n) to a
+// string of size n, TEXT to memo, BLOB to blob, REAL to float, ...); an INTEGER PRIMARY KEY is the
+// table's primary order (rowid order).
+//
+// Records are read in blocks in the active order (keyset paging over the order's fields and the
+// rowid), through statements prepared once per table; locate, go to key, go to nearest, insert,
+// edit and delete each run one prepared statement.
+//
+// The database is Database when set, otherwise the shared connection of the file DatabaseName.
+// Index names are stored with the table name in front ("table:name") because SQLite index names
+// are global to the database file; IndexDefs shows them without it.
+class TSQLiteTable : public TCustomTable {
+  LEXHOUND_CLASS(TSQLiteTable, TCustomTable)
+
+ public:
+  explicit TSQLiteTable(TComponent* owner = nullptr);
+  ~TSQLiteTable() override;
+
+  TSQLiteDatabase* Database() const { return database_; }
+  void SetDatabase(TSQLiteDatabase* value);
+  TCustomConnection* Connection() override { return &Db(); }
+  // Records read per block.
+  int BlockSize() const { return block_size_; }
+  void SetBlockSize(int value) { block_size_ = value < 1 ? 1 : value; }
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFirst() override;
+  bool InternalLast() override;
+  bool InternalNext() override;
+  bool InternalPrior() override;
+  const TValue* InternalRow() const override;
+  TBookmark InternalGetBookmark() override;
+  bool InternalGotoBookmark(const TBookmark& bookmark) override;
+  bool InternalBookmarkValid(const TBookmark& bookmark) override;
+  bool InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
+                      TLocateOptions options) override;
+  void InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) override;
+  void InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) override;
+  bool InternalDelete() override;
+  void InternalRefresh() override;
+  void UpdateFieldDefs() override;
+  void UpdateIndexDefs() override;
+
+  void DoCreateTable() override;
+  void DoDeleteTable() override;
+  bool DoExists() override;
+  void DoAddIndex(const TIndexDef& def) override;
+  void DoDeleteIndex(const std::string& name) override;
+  void DoEmptyTable() override;
+  void DoOrderChanged() override;
+  bool DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) override;
+
+ private:
+  TSQLiteDatabase& Db();
+  detail::TSQLiteCursor& Cursor() const;
+  std::string PhysicalIndexName(const std::string& name) const;
+  std::vector<int> OrderFields(const TOrder& order) const;
+
+  TSQLiteDatabase* database_ = nullptr;
+  std::shared_ptr<TSQLiteDatabase> shared_;
+  std::unique_ptr<detail::TSQLiteCursor> cursor_;
+  std::unique_ptr<detail::TTableLock> lock_;
+  int block_size_ = 256;
+};
+
+}  // namespace lexhound

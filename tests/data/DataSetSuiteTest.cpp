@@ -1,0 +1,349 @@
+// The dataset behaviour every backend shares, run against each of them and checked against a
+// std::map model of the stored rows.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "Contexts.h"
+#include "data/DataSource.h"
+#include "support/TestSupport.h"
+
+namespace lexhound::test {
+namespace {
+
+struct Row {
+  std::string word;
+  std::int64_t n;
+  std::string data;
+  bool operator==(const Row&) const = default;
+};
+using Model = std::map<std::int64_t, Row>;
+
+class DataSetSuite : public ::testing::TestWithParam<ContextFactory> {
+ protected:
+  void SetUp() override {
+    ctx_ = GetParam().make();
+    if (!ctx_->Available()) {
+      if (std::getenv("LEXHOUND_REQUIRE_PG") != nullptr) FAIL() << ctx_->Name() << " is required";
+      GTEST_SKIP() << ctx_->Name() << " not configured";
+    }
+    ctx_->CreateRowsTable();
+  }
+
+  static std::string Bytes(std::int64_t id) {
+    std::string b(40, '\0');
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((id * 7 + static_cast<std::int64_t>(i)) & 0xFF);
+    return b;
+  }
+
+  void Fill(TDataSet& ds, int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t id = i * 3 + 1;
+      const Row r{"w" + std::to_string(id), id % 10, Bytes(id)};
+      ds.Append();
+      ds.FieldByName("id")->SetAsLargeInt(id);
+      ds.FieldByName("word")->SetAsString(r.word);
+      ds.FieldByName("n")->SetAsLargeInt(r.n);
+      ds.FieldByName("data")->SetAsBytes(r.data);
+      ds.Post();
+      model_[id] = r;
+    }
+  }
+
+  static Row Current(TDataSet& ds) {
+    return Row{ds.FieldByName("word")->AsString(), ds.FieldByName("n")->AsLargeInt(), ds.FieldByName("data")->AsBytes()};
+  }
+
+  // Walks forward and backward and compares with the model.
+  void ExpectMatchesModel(TDataSet& ds) {
+    std::vector<std::int64_t> seen;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      const std::int64_t id = ds.FieldByName("id")->AsLargeInt();
+      ASSERT_TRUE(model_.count(id)) << "unexpected row " << id;
+      EXPECT_EQ(Current(ds), model_[id]) << "row " << id;
+      seen.push_back(id);
+    }
+    std::vector<std::int64_t> expected;
+    for (const auto& [id, row] : model_) expected.push_back(id);
+    EXPECT_EQ(seen, expected);
+    std::vector<std::int64_t> back;
+    for (ds.Last(); !ds.Bof(); ds.Prior()) back.push_back(ds.FieldByName("id")->AsLargeInt());
+    EXPECT_EQ(back, std::vector<std::int64_t>(expected.rbegin(), expected.rend()));
+  }
+
+  std::unique_ptr<TBackendContext> ctx_;
+  Model model_;
+};
+
+TEST_P(DataSetSuite, NavigationAcrossBlocksMatchesTheModel) {
+  auto ds = ctx_->RowsDataSet(7);
+  ds->Open();
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_TRUE(ds->Eof() && ds->Bof());
+  Fill(*ds, 100);
+  ds->Close();
+  ds->Open();
+  ExpectMatchesModel(*ds);
+  // Eof stays set at the end; Next there does not move.
+  ds->Last();
+  ds->Next();
+  EXPECT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), model_.rbegin()->first);
+  EXPECT_EQ(ds->MoveBy(-5), -5);
+  EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), std::prev(model_.end(), 6)->first);
+}
+
+TEST_P(DataSetSuite, RandomEditsAndDeletesKeepTheModel) {
+  auto ds = ctx_->RowsDataSet(5);
+  ds->Open();
+  Fill(*ds, 60);
+  ds->Close();
+  ds->Open();
+  std::mt19937 rng(42);
+  for (int step = 0; step < 80 && !model_.empty(); ++step) {
+    auto it = model_.begin();
+    std::advance(it, static_cast<long>(rng() % model_.size()));
+    ASSERT_TRUE(ds->Locate("id", {TValue(it->first)}));
+    if (rng() % 2 == 0) {
+      ds->Edit();
+      it->second.word = "e" + std::to_string(step);
+      it->second.n = step;
+      ds->FieldByName("word")->SetAsString(it->second.word);
+      ds->FieldByName("n")->SetAsInteger(step);
+      ds->Post();
+      EXPECT_EQ(Current(*ds), it->second);
+    } else {
+      const auto next = std::next(it);
+      ds->Delete();
+      if (next == model_.end()) {
+        EXPECT_TRUE(ds->Eof());
+      } else {
+        EXPECT_FALSE(ds->Eof());
+        EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), next->first) << "the following row is current";
+      }
+      model_.erase(it);
+    }
+  }
+  ExpectMatchesModel(*ds);
+  ds->Close();
+  ds->Open();
+  ExpectMatchesModel(*ds);
+}
+
+TEST_P(DataSetSuite, DeletingTheLastRowLeavesTheDataSetAtItsEnd) {
+  auto ds = ctx_->RowsDataSet(4);
+  ds->Open();
+  Fill(*ds, 3);
+  ds->Close();
+  ds->Open();
+  ds->Last();
+  ds->Delete();
+  EXPECT_TRUE(ds->Eof());
+  EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), 4);
+  ds->Delete();
+  ds->Delete();
+  EXPECT_TRUE(ds->IsEmpty());
+  EXPECT_THROW(ds->Delete(), EDatabaseError);
+}
+
+TEST_P(DataSetSuite, BlobStreamsRoundTripBinaryData) {
+  auto ds = ctx_->RowsDataSet(8);
+  ds->Open();
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += static_cast<char>((i * 31) & 0xFF);
+  ds->Append();
+  ds->FieldByName("id")->SetAsInteger(9);
+  {
+    auto stream = ds->CreateBlobStream(ds->FieldByName("data"), TBlobStreamMode::bmWrite);
+    stream->WriteBuffer(bytes.data(), 1000);
+    stream->WriteBuffer(bytes.data() + 1000, static_cast<std::int64_t>(bytes.size()) - 1000);
+  }
+  ds->Post();
+  ds->Close();
+  ds->Open();
+  auto stream = ds->CreateBlobStream(ds->FieldByName("data"), TBlobStreamMode::bmRead);
+  ASSERT_EQ(stream->Size(), static_cast<std::int64_t>(bytes.size()));
+  std::string back(bytes.size(), '\0');
+  stream->ReadBuffer(back.data(), static_cast<std::int64_t>(back.size()));
+  EXPECT_EQ(back, bytes);
+  EXPECT_THROW(ds->CreateBlobStream(ds->FieldByName("data"), TBlobStreamMode::bmWrite), EDatabaseError);
+}
+
+TEST_P(DataSetSuite, BookmarksReturnToTheirRowAndDieWithIt) {
+  auto ds = ctx_->RowsDataSet(3);
+  ds->Open();
+  Fill(*ds, 20);
+  ds->Close();
+  ds->Open();
+  ds->MoveBy(12);
+  const std::int64_t id = ds->FieldByName("id")->AsLargeInt();
+  TBookmark mark = ds->GetBookmark();
+  ds->First();
+  ds->GotoBookmark(mark);
+  EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), id);
+  EXPECT_TRUE(ds->BookmarkValid(mark));
+  ds->Delete();
+  EXPECT_FALSE(ds->BookmarkValid(mark));
+  EXPECT_THROW(ds->GotoBookmark(mark), EDatabaseError);
+  ds->FreeBookmark(mark);
+  EXPECT_TRUE(mark.empty());
+}
+
+TEST_P(DataSetSuite, TransactionsCommitAndRollBack) {
+  auto ds = ctx_->RowsDataSet(8);
+  ds->Open();
+  Fill(*ds, 5);
+  TCustomConnection& conn = ctx_->Connection();
+  conn.StartTransaction();
+  EXPECT_TRUE(conn.InTransaction());
+  ds->Append();
+  ds->FieldByName("id")->SetAsInteger(1000);
+  ds->Post();
+  ds->First();
+  ds->Edit();
+  ds->FieldByName("word")->SetAsString("changed");
+  ds->Post();
+  // A duplicate key fails; the transaction can still be rolled back to the state before it.
+  ds->Append();
+  ds->FieldByName("id")->SetAsInteger(1000);
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  EXPECT_EQ(ds->State(), TDataSetState::dsInsert);
+  ds->Cancel();
+  conn.Rollback();
+  EXPECT_FALSE(conn.InTransaction());
+  ds->Close();
+  ds->Open();
+  ExpectMatchesModel(*ds);
+  conn.StartTransaction();
+  ds->Append();
+  ds->FieldByName("id")->SetAsInteger(2000);
+  ds->Post();
+  model_[2000] = Row{"", 0, ""};
+  conn.Commit();
+  EXPECT_THROW(conn.Commit(), EDatabaseError);
+  ds->Close();
+  ds->Open();
+  ExpectMatchesModel(*ds);
+}
+
+TEST_P(DataSetSuite, FailedPostOutsideATransactionWritesNothing) {
+  auto ds = ctx_->RowsDataSet(8);
+  ds->Open();
+  Fill(*ds, 3);
+  ds->Last();
+  ds->Edit();
+  ds->FieldByName("id")->SetAsInteger(1);  // taken by the first row
+  ds->FieldByName("word")->SetAsString("lost");
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  ds->Cancel();
+  ds->Close();
+  ds->Open();
+  ExpectMatchesModel(*ds);
+}
+
+TEST_P(DataSetSuite, LocateOnOneAndSeveralFields) {
+  auto ds = ctx_->RowsDataSet(4);
+  ds->Open();
+  Fill(*ds, 30);
+  ASSERT_TRUE(ds->Locate("word", {TValue("w46")}));
+  EXPECT_EQ(ds->FieldByName("id")->AsInteger(), 46);
+  ASSERT_TRUE(ds->Locate("n;word", {TValue(std::int64_t{3}), TValue("w73")}));
+  EXPECT_EQ(ds->FieldByName("id")->AsInteger(), 73);
+  // Not found: the position is kept.
+  EXPECT_FALSE(ds->Locate("n;word", {TValue(std::int64_t{4}), TValue("w73")}));
+  EXPECT_EQ(ds->FieldByName("id")->AsInteger(), 73);
+  // Text values convert for numeric fields; the first match in order wins.
+  ASSERT_TRUE(ds->Locate("n", {TValue("7")}));
+  EXPECT_EQ(ds->FieldByName("id")->AsInteger(), 7);
+  ASSERT_TRUE(ds->Locate("word", {TValue("W1")}, {TLocateOption::loCaseInsensitive}));
+  EXPECT_EQ(ds->FieldByName("id")->AsInteger(), 1);
+  EXPECT_THROW(ds->Locate("missing", {TValue(1)}), EDatabaseError);
+  EXPECT_THROW(ds->Locate("id;n", {TValue(1)}), EDatabaseError);
+}
+
+TEST_P(DataSetSuite, BadUseRaisesClearErrors) {
+  auto ds = ctx_->RowsDataSet(8);
+  EXPECT_THROW(ds->First(), EDatabaseError);
+  ds->Open();
+  Fill(*ds, 2);
+  try {
+    ds->FieldByName("nosuch");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("nosuch"), std::string::npos);
+  }
+  EXPECT_EQ(ds->FindField("NOSUCH"), nullptr);
+  EXPECT_EQ(ds->FindField("WORD"), ds->FieldByName("word"));
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  EXPECT_THROW(ds->FieldByName("word")->SetAsString("x"), EDatabaseError);
+  ds->Edit();
+  EXPECT_THROW(ds->FieldByName("n")->SetAsString("twelve"), EConvertError);
+  ds->Cancel();
+  ds->Close();
+  EXPECT_THROW(ds->FieldByName("word"), EDatabaseError);
+  EXPECT_THROW(ds->Edit(), EDatabaseError);
+  ds->Open();
+  ExpectMatchesModel(*ds);
+}
+
+// A subclass's dispatcher runs around the application's handler; a raising Before handler
+// cancels the operation; data links hear of state and record changes unless controls are off.
+class TracingLink : public TDataLink {
+ public:
+  std::vector<std::string>* log;
+  void ActiveChanged() override { log->push_back(Active() ? "link:active" : "link:inactive"); }
+  void EditingChanged() override { log->push_back(Editing() ? "link:editing" : "link:browsing"); }
+  void DataSetChanged() override { log->push_back("link:changed"); }
+  void DataSetScrolled() override { log->push_back("link:scrolled"); }
+  void RecordChanged(TField* f) override { log->push_back(f ? "link:field " + f->FieldName() : "link:record"); }
+};
+
+TEST_P(DataSetSuite, EventsAndDataLinksFireInOrder) {
+  auto ds = ctx_->RowsDataSet(8);
+  std::vector<std::string> log;
+  ds->BeforePost = [&](TDataSet& d) {
+    log.push_back("BeforePost");
+    if (d.FieldByName("id")->IsNull()) throw EDatabaseError("id is required here");
+  };
+  ds->AfterPost = [&](TDataSet&) { log.push_back("AfterPost"); };
+  ds->BeforeInsert = [&](TDataSet&) { log.push_back("BeforeInsert"); };
+  ds->AfterInsert = [&](TDataSet&) { log.push_back("AfterInsert"); };
+  ds->BeforeDelete = [&](TDataSet&) { log.push_back("BeforeDelete"); };
+  ds->AfterDelete = [&](TDataSet&) { log.push_back("AfterDelete"); };
+  ds->BeforeCancel = [&](TDataSet&) { log.push_back("BeforeCancel"); };
+  ds->AfterOpen = [&](TDataSet&) { log.push_back("AfterOpen"); };
+  TDataSource source;
+  TracingLink link;
+  link.log = &log;
+  link.SetDataSource(&source);
+  source.SetDataSet(ds.get());
+  ds->Open();
+  ds->Append();
+  ds->FieldByName("id")->SetAsInteger(5);
+  ds->Post();
+  EXPECT_EQ(log, (std::vector<std::string>{"link:active", "link:changed", "AfterOpen", "BeforeInsert",
+                                           "link:editing", "AfterInsert", "link:field id", "BeforePost",
+                                           "link:browsing", "link:record", "AfterPost"}));
+  log.clear();
+  ds->Append();
+  EXPECT_THROW(ds->Post(), EDatabaseError);
+  EXPECT_EQ(ds->State(), TDataSetState::dsInsert);
+  ds->Cancel();
+  log.clear();
+  ds->DisableControls();
+  ds->DisableControls();
+  ds->First();
+  ds->Delete();
+  ds->EnableControls();
+  EXPECT_EQ(log, (std::vector<std::string>{"BeforeDelete", "AfterDelete"}));
+  ds->EnableControls();
+  EXPECT_EQ(log.back(), "link:changed");
+  EXPECT_TRUE(ds->IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataSetSuite, ::testing::ValuesIn(AllBackends()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lexhound::test
