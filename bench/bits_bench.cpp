@@ -56,12 +56,18 @@ TcvBits Runs() {
 
 TcvBits Case(int which) {
   switch (which) {
-    case 0: return Spaced(3, 400'000);
-    case 1: return Spaced(200, 5000);
-    case 2: return Random(0.001, 3);
-    case 3: return Runs();
-    case 4: return Random(0.5, 4);
-    default: return Random(0.97, 5);
+    case 0:
+      return Spaced(3, 400'000);
+    case 1:
+      return Spaced(200, 5000);
+    case 2:
+      return Random(0.001, 3);
+    case 3:
+      return Runs();
+    case 4:
+      return Random(0.5, 4);
+    default:
+      return Random(0.97, 5);
   }
 }
 

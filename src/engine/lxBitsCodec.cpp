@@ -1,12 +1,12 @@
 // The compressed image of TcvBits: the encoder's choice among the five methods, the run-length
 // coder, and the checked decoder.
 
+#include <smmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
-
-#include <smmintrin.h>
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
@@ -123,8 +123,8 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
       window = true;
     }
     const std::uint64_t ahead = pairs >> (i - base);
-    const std::size_t literals = ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead))
-                                            : NextPair(in, i, n) - i;
+    const std::size_t literals =
+        ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead)) : NextPair(in, i, n) - i;
     if (literals <= 16) {
       out[o] = static_cast<std::uint8_t>(literals);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 1),
@@ -144,8 +144,8 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
     if (i >= n) return static_cast<std::int64_t>(o);
     // The run ends at the first byte whose flag is clear; beyond the window, count it directly.
     const std::uint64_t ends = i < base + 64 ? ~pairs >> (i - base) : 0;
-    const std::size_t run = ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) + 1
-                                      : RunLength(in, i, n, 127);
+    const std::size_t run =
+        ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) + 1 : RunLength(in, i, n, 127);
     if (o + 2 >= limit) return -1;  // only after a long literal stretch
     out[o] = static_cast<std::uint8_t>(128 + run);
     out[o + 1] = in[i];
@@ -207,8 +207,8 @@ inline void PutBit(std::uint8_t* bits, std::int32_t n) {
 // Writes the elements of a set with 3 <= n <= 256 bits: the gap form (method 3) when `try_gaps`
 // and every gap fits 16 bits, otherwise the 32-bit list without First and Last (method 2). Returns
 // the Size and sets `method`.
-std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first,
-                           std::int32_t n, bool try_gaps, std::int32_t& method) {
+std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first, std::int32_t n,
+                           bool try_gaps, std::int32_t& method) {
   std::array<std::int32_t, 256> after_first;  // the n - 1 elements after First, ascending
   std::int32_t e = first;
   bool gaps_fit = try_gaps;
@@ -445,8 +445,8 @@ std::int32_t TcvBits::CompressTo(void* target) const {
           size = copy_bytes();
           break;
         default: {
-          const std::int64_t encoded = detail::EncodeRle(bits + first_byte,
-                                                         static_cast<std::size_t>(d), img + kPayload);
+          const std::int64_t encoded =
+              detail::EncodeRle(bits + first_byte, static_cast<std::size_t>(d), img + kPayload);
           size = encoded < 0 ? copy_bytes() : kCompressedHeader + encoded;
           const std::int64_t gap_size = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
           if (g < size) {
@@ -549,9 +549,8 @@ void TcvBits::DecompressFrom(const void* source) { DecompressFrom(source, Truste
 
 void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
   const auto* img = static_cast<const std::uint8_t*>(source);
-  const std::int32_t last = length >= static_cast<std::size_t>(kCompressedHeader)
-                                ? image::ReadInt(img, image::kLast)
-                                : 0;
+  const std::int32_t last =
+      length >= static_cast<std::size_t>(kCompressedHeader) ? image::ReadInt(img, image::kLast) : 0;
   if (last > Max()) {
     Verify(img, length, last);  // a corrupt image must not grow the set
     SetMax(last);
@@ -559,8 +558,6 @@ void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
   DecompressFrom(source, length);
 }
 
-void TcvBits::DecompressFromEx(const void* source) {
-  DecompressFromEx(source, TrustedLength(source));
-}
+void TcvBits::DecompressFromEx(const void* source) { DecompressFromEx(source, TrustedLength(source)); }
 
 }  // namespace lexhound

@@ -1,5 +1,3 @@
-#include "engine/lxBits.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 
 namespace lexhound {
@@ -82,23 +81,32 @@ struct Golden {
 
 TEST(cvBitsFormat, GoldenImages) {
   const Golden cases[] = {
-      {"three bits within 2 bytes: method 4", 100, {3, 5, 9},
+      {"three bits within 2 bytes: method 4",
+       100,
+       {3, 5, 9},
        "FD FF FF FF 1A 00 00 00 03 00 00 00 09 00 00 00 04 00 00 00 28 02"},
-      {"three bits far apart: method 1 with the middle", 10000, {100, 5000, 9000},
+      {"three bits far apart: method 1 with the middle",
+       10000,
+       {100, 5000, 9000},
        "FD FF FF FF 1C 00 00 00 64 00 00 00 28 23 00 00 01 00 00 00 88 13 00 00"},
-      {"five bits with small gaps: method 3", 60000, {10, 20, 30, 40, 50000},
+      {"five bits with small gaps: method 3",
+       60000,
+       {10, 20, 30, 40, 50000},
        "FB FF FF FF 20 00 00 00 0A 00 00 00 50 C3 00 00 03 00 00 00 0A 00 0A 00 0A 00 28 C3"},
-      {"a hundred bits from 0: method 5", 99, {},  // filled below
+      {"a hundred bits from 0: method 5",
+       99,
+       {},  // filled below
        "9C FF FF FF 1C 00 00 00 00 00 00 00 63 00 00 00 05 00 00 00 8C FF 01 0F"},
-      {"empty set", 500, {},
-       "00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00"},
-      {"one bit", 500, {77},
-       "FF FF FF FF 18 00 00 00 4D 00 00 00 4D 00 00 00 01 00 00 00"},
-      {"two bits", 5000, {5, 1000},
-       "FE FF FF FF 18 00 00 00 05 00 00 00 E8 03 00 00 01 00 00 00"},
-      {"Last - First - n = 65535: the list, not gaps", 70000, {0, 65537, 65538, 65539},
+      {"empty set", 500, {}, "00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00"},
+      {"one bit", 500, {77}, "FF FF FF FF 18 00 00 00 4D 00 00 00 4D 00 00 00 01 00 00 00"},
+      {"two bits", 5000, {5, 1000}, "FE FF FF FF 18 00 00 00 05 00 00 00 E8 03 00 00 01 00 00 00"},
+      {"Last - First - n = 65535: the list, not gaps",
+       70000,
+       {0, 65537, 65538, 65539},
        "FC FF FF FF 20 00 00 00 00 00 00 00 03 00 01 00 02 00 00 00 01 00 01 00 02 00 01 00"},
-      {"a gap of 65536 never truncated into the gap form", 70000, {0, 1, 2, 65538},
+      {"a gap of 65536 never truncated into the gap form",
+       70000,
+       {0, 1, 2, 65538},
        "FC FF FF FF 20 00 00 00 00 00 00 00 02 00 01 00 02 00 00 00 01 00 00 00 02 00 00 00"},
   };
   for (const Golden& c : cases) {
@@ -123,8 +131,7 @@ TEST(cvBitsFormat, AlternatingBytesFallBackFromRunLengthToBitmap) {
   ASSERT_EQ(img.size(), 124u);
   EXPECT_EQ(MethodOf(img), 4);
   EXPECT_EQ(Hex(img.data() + 24, 100), Hex(bits.Bytes(), 100));
-  EXPECT_EQ(Hex(img.data() + 4, 20),
-            "70 FE FF FF 7C 00 00 00 00 00 00 00 1F 03 00 00 04 00 00 00");
+  EXPECT_EQ(Hex(img.data() + 4, 20), "70 FE FF FF 7C 00 00 00 00 00 00 00 1F 03 00 00 04 00 00 00");
 }
 
 // Sets placed at each point where the encoder changes its choice.
@@ -153,13 +160,31 @@ Elements Pairs(std::int32_t pairs, std::int32_t step) {
 
 TEST(cvBitsFormat, RepresentationThresholds) {
   const Threshold cases[] = {
-      {"n = 3 within 3 bytes: bitmap", 100, [] { return Elements{0, 1, 23}; }, 4, 27},
-      {"n = 3 over 4 bytes: middle element", 100, [] { return Elements{0, 1, 24}; }, 1, 28},
+      {"n = 3 within 3 bytes: bitmap", 100,
+       [] {
+         return Elements{0, 1, 23};
+       },
+       4, 27},
+      {"n = 3 over 4 bytes: middle element", 100,
+       [] {
+         return Elements{0, 1, 24};
+       },
+       1, 28},
       {"n = 4, Last - First - n = 65534 and gaps fit: gaps", 70000,
-       [] { return Elements{0, 20000, 40000, 65538}; }, 3, 30},
+       [] {
+         return Elements{0, 20000, 40000, 65538};
+       },
+       3, 30},
       {"n = 4, Last - First - n = 65535: the list path still tries gaps", 70000,
-       [] { return Elements{0, 20000, 40000, 65539}; }, 3, 30},
-      {"n = 4 dense in one byte: bitmap", 100, [] { return Elements{0, 1, 2, 3}; }, 4, 25},
+       [] {
+         return Elements{0, 20000, 40000, 65539};
+       },
+       3, 30},
+      {"n = 4 dense in one byte: bitmap", 100,
+       [] {
+         return Elements{0, 1, 2, 3};
+       },
+       4, 25},
       // Elements 1000 apart: run-length coding costs 4 bytes per element, more than the list,
       // so up to 256 elements the list path applies and yields gaps; beyond 256 it is not tried.
       {"255 elements 1000 apart", 300000, [] { return Spaced(255, 1000); }, 3, 24 + 2 * 254},
@@ -359,8 +384,7 @@ TEST(cvBitsFormat, DecompressChecksCapacity) {
   const auto img = Compress(bits);
   TcvBits small(3999);
   small.SetBit(7);
-  EXPECT_EQ(ErrorCodeOf([&] { small.DecompressFrom(img.data(), img.size()); }),
-            kErrDecompressBufferTooSmall);
+  EXPECT_EQ(ErrorCodeOf([&] { small.DecompressFrom(img.data(), img.size()); }), kErrDecompressBufferTooSmall);
   EXPECT_EQ(ElementsOf(small), Elements{7});
   small.DecompressFromEx(img.data(), img.size());
   EXPECT_EQ(small.Max(), 4000);
@@ -460,8 +484,8 @@ TEST(cvBitsCorruption, LyingHeaders) {
     std::int32_t value;
     int code;
   };
-  const TcvBits gaps = Make(60000, {10, 20, 30, 40, 50000});     // method 3
-  const TcvBits runs = Make(99, Spaced(100, 1));                // method 5
+  const TcvBits gaps = Make(60000, {10, 20, 30, 40, 50000});  // method 3
+  const TcvBits runs = Make(99, Spaced(100, 1));              // method 5
   const Lie lies[] = {
       {"count too high", image::kCount, -6, kErrInconsistentBlobSize},
       {"count too low", image::kCount, -4, kErrInconsistentBlobSize},
@@ -493,12 +517,10 @@ TEST(cvBitsCorruption, LyingHeaders) {
   EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
             kErrDecompressBufferTooSmall);
   img[24] = 0x8B;
-  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
-            kErrInconsistentBlobSize);
+  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), kErrInconsistentBlobSize);
   img[24] = 0x8C;
   img[26] = 0x05;  // a literal group longer than the payload
-  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
-            kErrInconsistentBlobSize);
+  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), kErrInconsistentBlobSize);
   // An in-memory image whose Size claims far more than its span allows.
   auto small = Compress(Make(100, {3, 5, 9}));
   std::vector<std::uint8_t> padded(small);
