@@ -365,13 +365,15 @@ TEST_F(LogicSearchTest, RandomQueries) {
   EXPECT_EQ(s.Run("cat and dog"), (Hits{1, 10, 11, 12}));
 }
 
-// A word of 128 characters or more that reaches the wildcard matcher is refused by it.
-TEST(LogicSearchLongWords, LongWildcardWordRaisesMaskTooLong) {
+// Words far longer than the index's words (a parse handler that does not cut them): the search
+// cuts them to the word width before any look-up or pattern scan, so they find nothing and raise
+// nothing; a pattern matcher that is handed one refuses it (EWildCard), never reads past it.
+TEST(LogicSearchLongWords, LongWildcardWordsAreCutOrRefused) {
   IndexSettings settings;
-  settings.word_field_size = 200;
-  SearchRig rig({{1, "cat", ""}}, settings);
+  settings.word_field_size = 40;
+  SearchRig rig({{1, "cat", ""}, {2, std::string(40, 'c'), ""}}, settings);
   LogicSearch s(rig);
-  // Whole blank-separated runs as words, so that nothing cuts them to 40 characters.
+  // Whole blank-separated runs as words, so that the splitter's 40-character cut does not apply.
   s->OnParseWord = [](TObject*, char*& p, std::uint32_t& left, bool) {
     while (left > 0 && *p == ' ') {
       ++p;
@@ -384,14 +386,24 @@ TEST(LogicSearchLongWords, LongWildcardWordRaisesMaskTooLong) {
     }
     return word;
   };
-  EXPECT_EQ(s.Run(std::string(126, 'c') + "* or cat"), Hits{1});
-  try {
-    s.Run(std::string(127, 'c') + "* or cat");
-    FAIL() << "no error";
-  } catch (const EWildCard& e) {
-    EXPECT_STREQ(e.what(), "Mask Length too long");
+  for (std::size_t n : {126u, 127u, 200u, 255u}) {
+    const std::string word = std::string(n, 'c') + "*";
+    SCOPED_TRACE(n);
+    try {
+      // Cut to its first 40 characters the word is that of record 2.
+      EXPECT_EQ(s.Run(word + " or cat"), (Hits{1, 2}));
+      // A quoted text holds at most 256 characters.
+      if (word.size() + 4 <= 256)
+        EXPECT_EQ(s.Run("\"cat " + word + "\" or fish"), Hits{});
+      else
+        EXPECT_EQ(s.ErrorOf("\"cat " + word + "\" or fish"), kErrMissingQuote);
+      EXPECT_EQ(s.Run("not " + word), Hits{1});
+    } catch (const EWildCard& e) {
+      EXPECT_STREQ(e.what(), "Mask Length too long");
+      EXPECT_GE(n, 127u);
+    }
+    EXPECT_EQ(s->SearchLogic(), TSearchLogic::slExpression);
   }
-  EXPECT_EQ(s->SearchLogic(), TSearchLogic::slExpression);
   EXPECT_EQ(s.Run("cat"), Hits{1});
 }
 
