@@ -99,7 +99,8 @@ TCompiler::TCompiler(const TStrings* tokens) : quotes_("\"'") {
     DefaultTokens(defaults);
     tokens = &defaults;
   }
-  for (int k = 0; k < kTokenCount && k < tokens->Count(); ++k) tokens_[static_cast<std::size_t>(k)] = UpperText(tokens->Get(k));
+  for (int k = 0; k < kTokenCount && k < tokens->Count(); ++k)
+    tokens_[static_cast<std::size_t>(k)] = UpperText(tokens->Get(k));
 }
 
 std::vector<std::uint8_t> TCompiler::Compile(std::string_view expression) {
@@ -167,7 +168,8 @@ void TCompiler::Expression(int depth) {
   Not(depth);
   for (;;) {
     if (Keyword(TTokenIndex::tiAnd) || Keyword(TTokenIndex::tiOr)) {
-      const TOpCode op = keyword_ == tokens_[static_cast<std::size_t>(TTokenIndex::tiAnd)] ? TOpCode::opAnd : TOpCode::opOr;
+      const TOpCode op =
+          keyword_ == tokens_[static_cast<std::size_t>(TTokenIndex::tiAnd)] ? TOpCode::opAnd : TOpCode::opOr;
       Not(depth);
       if (s.LastCode() == static_cast<std::uint8_t>(TOpCode::opString) && Keyword(TTokenIndex::tiNear)) {
         RequiredWord();
@@ -250,15 +252,33 @@ std::string ProgramText(std::span<const std::uint8_t> code) {
         i = j;
         break;
       }
-      case TOpCode::opAnd: out += "AND"; break;
-      case TOpCode::opOr: out += "OR"; break;
-      case TOpCode::opNot: out += "NOT"; break;
-      case TOpCode::opPhrase: out += "PHRASE"; break;
-      case TOpCode::opNear: out += "NEAR"; break;
-      case TOpCode::opLike: out += "LIKE"; break;
-      case TOpCode::opPush: out += "PAREN"; break;
-      case TOpCode::opEnd: out += "END"; break;
-      default: out += "?" + std::to_string(code[i]); break;
+      case TOpCode::opAnd:
+        out += "AND";
+        break;
+      case TOpCode::opOr:
+        out += "OR";
+        break;
+      case TOpCode::opNot:
+        out += "NOT";
+        break;
+      case TOpCode::opPhrase:
+        out += "PHRASE";
+        break;
+      case TOpCode::opNear:
+        out += "NEAR";
+        break;
+      case TOpCode::opLike:
+        out += "LIKE";
+        break;
+      case TOpCode::opPush:
+        out += "PAREN";
+        break;
+      case TOpCode::opEnd:
+        out += "END";
+        break;
+      default:
+        out += "?" + std::to_string(code[i]);
+        break;
     }
   }
   return out;

@@ -13,10 +13,14 @@ namespace {
 
 const char* KindName(TItemKind kind) {
   switch (kind) {
-    case TItemKind::ikMatchBits: return ".Match Bits.";
-    case TItemKind::ikStackBits: return ".Stack Bits.";
-    case TItemKind::ikIgnored: return ".Ignored.";
-    case TItemKind::ikText: break;
+    case TItemKind::ikMatchBits:
+      return ".Match Bits.";
+    case TItemKind::ikStackBits:
+      return ".Stack Bits.";
+    case TItemKind::ikIgnored:
+      return ".Ignored.";
+    case TItemKind::ikText:
+      break;
   }
   return "";
 }

@@ -181,9 +181,10 @@ class CountingTarget : public TExpressionTarget {
 
 TEST(LogicCompiler, RandomAndMutatedQueries) {
   std::mt19937 rng(1234567);
-  const std::vector<std::string> pieces{"cat", "dog", "the", "and", "or", "not", "like", "near", "AND", "(",
-                                        ")",   "\"",  "'",   " ",   " ",  "\t",  "*",    "?",    "ca*t", "andy",
-                                        "\xFF", std::string(1, '\0'), "\n", "((", "))"};
+  const std::vector<std::string> pieces{
+      "cat", "dog", "the", "and", "or", "not", "like", "near", "AND",  "(",    ")",
+      "\"",  "'",   " ",   " ",   "\t", "*",   "?",    "ca*t", "andy", "\xFF", std::string(1, '\0'),
+      "\n",  "((",  "))"};
   const std::vector<std::string> seeds{"cat and (dog or bird)", "not cat and \"big cat\" or like dog",
                                        "cat near dog and bird", "(a or (b and not c)) near d", "'x' or y"};
   const std::set<int> codes{kErrCodeArrayFull, kErrMissingParenthesis, kErrMissingQuote, kErrMissingString,
@@ -200,9 +201,15 @@ TEST(LogicCompiler, RandomAndMutatedQueries) {
       for (int e = 0; e < edits && !query.empty(); ++e) {
         const std::size_t at = rng() % query.size();
         switch (rng() % 3) {
-          case 0: query.erase(at, 1 + rng() % 3); break;
-          case 1: query.insert(at, pieces[rng() % pieces.size()]); break;
-          default: query[at] = static_cast<char>(rng()); break;
+          case 0:
+            query.erase(at, 1 + rng() % 3);
+            break;
+          case 1:
+            query.insert(at, pieces[rng() % pieces.size()]);
+            break;
+          default:
+            query[at] = static_cast<char>(rng());
+            break;
         }
       }
     }

@@ -18,13 +18,20 @@ namespace {
 
 const char* LogicName(TSearchLogic logic) {
   switch (logic) {
-    case TSearchLogic::slAnd: return "AND";
-    case TSearchLogic::slPhrase: return "PHRASE";
-    case TSearchLogic::slNear: return "NEAR";
-    case TSearchLogic::slLike: return "LIKE";
-    case TSearchLogic::slOr: return "OR";
-    case TSearchLogic::slNot: return "NOT";
-    default: return "?";
+    case TSearchLogic::slAnd:
+      return "AND";
+    case TSearchLogic::slPhrase:
+      return "PHRASE";
+    case TSearchLogic::slNear:
+      return "NEAR";
+    case TSearchLogic::slLike:
+      return "LIKE";
+    case TSearchLogic::slOr:
+      return "OR";
+    case TSearchLogic::slNot:
+      return "NOT";
+    default:
+      return "?";
   }
 }
 
@@ -43,7 +50,9 @@ class ModelSearch : public TExpressionTarget {
 
   TcvBits& Result() override { return result_; }
   void SetLogic(TSearchLogic logic) override { logic_ = logic; }
-  void UpperCase(std::string& text) override { FastUpperCase(text.data(), static_cast<std::ptrdiff_t>(text.size())); }
+  void UpperCase(std::string& text) override {
+    FastUpperCase(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+  }
   bool Ignored() const override { return searched_ == 0 && logic_ != TSearchLogic::slNot; }
 
   void Search(const std::string& text) override {
@@ -107,18 +116,36 @@ TEST(LogicMachine, HandWrittenPrograms) {
       {"two texts: one search of both", {"A", "B", And}, ".Match Bits.", "2,3", "AND A B"},
       {"or of two texts", {"A", "B", Or}, ".Match Bits.", "0,1,2,3,4,5", "OR A B"},
       {"texts are upper-cased", {"a", "b", And}, ".Match Bits.", "2,3", "AND A B"},
-      {"result then text: the text searched into the result", {"A", "B", Or, "C", And}, ".Match Bits.", "3,5",
+      {"result then text: the text searched into the result",
+       {"A", "B", Or, "C", And},
+       ".Match Bits.",
+       "3,5",
        "OR A B, AND C"},
-      {"text then result: the same, operands exchanged", {"C", "A", "B", Or, Paren, And}, ".Match Bits.", "3,5",
+      {"text then result: the same, operands exchanged",
+       {"C", "A", "B", Or, Paren, And},
+       ".Match Bits.",
+       "3,5",
        "OR A B, AND C"},
       {"a result below a new search is saved and combined set against set",
-       {"A", "B", And, "C", "D", Or, And}, ".Match Bits.", "3", "AND A B, OR C D"},
-      {"two saved results", {"A", "B", Or, "C", "D", Or, And, "C", "A", And, Or}, ".Match Bits.", "0,3,5",
+       {"A", "B", And, "C", "D", Or, And},
+       ".Match Bits.",
+       "3",
+       "AND A B, OR C D"},
+      {"two saved results",
+       {"A", "B", Or, "C", "D", Or, And, "C", "A", And, Or},
+       ".Match Bits.",
+       "0,3,5",
        "OR A B, OR C D, AND C A"},
       {"not of a text", {"A", Not}, ".Match Bits.", "4,5,6,7,8,9,10,11,12,13,14,15", "NOT A"},
-      {"not of a result inverts it", {"A", "B", And, Not}, ".Match Bits.", "0,1,4,5,6,7,8,9,10,11,12,13,14,15",
+      {"not of a result inverts it",
+       {"A", "B", And, Not},
+       ".Match Bits.",
+       "0,1,4,5,6,7,8,9,10,11,12,13,14,15",
        "AND A B"},
-      {"not of a text under an or", {"C", "A", Not, Or}, ".Match Bits.", "3,4,5,6,7,8,9,10,11,12,13,14,15",
+      {"not of a text under an or",
+       {"C", "A", Not, Or},
+       ".Match Bits.",
+       "3,4,5,6,7,8,9,10,11,12,13,14,15",
        "NOT A, OR C"},
       {"like", {"A", Like}, ".Match Bits.", "0,1,2,3", "LIKE A"},
       {"phrase", {"A B", Phrase}, ".Match Bits.", "2,3", "PHRASE A B"},
@@ -127,21 +154,48 @@ TEST(LogicMachine, HandWrittenPrograms) {
       {"a missing word empties an and", {"A", "X", And}, ".Match Bits.", "", "AND A X"},
       // Ignored operands count as absent.
       {"ignored word beside a text", {"THE", "A", And}, ".Match Bits.", "0,1,2,3", "AND THE A"},
-      {"ignored word after a result keeps the result", {"A", "B", Or, "THE", And}, ".Match Bits.",
-       "0,1,2,3,4,5", "OR A B, AND THE"},
-      {"ignored phrase after a result", {"A", "B", Or, "THE", Phrase, And}, ".Match Bits.", "0,1,2,3,4,5",
+      {"ignored word after a result keeps the result",
+       {"A", "B", Or, "THE", And},
+       ".Match Bits.",
+       "0,1,2,3,4,5",
+       "OR A B, AND THE"},
+      {"ignored phrase after a result",
+       {"A", "B", Or, "THE", Phrase, And},
+       ".Match Bits.",
+       "0,1,2,3,4,5",
        "OR A B, PHRASE THE"},
-      {"ignored phrase after a result, or", {"A", "B", And, "THE", Phrase, Or}, ".Match Bits.", "2,3",
+      {"ignored phrase after a result, or",
+       {"A", "B", And, "THE", Phrase, Or},
+       ".Match Bits.",
+       "2,3",
        "AND A B, PHRASE THE"},
-      {"ignored phrase before a result", {"THE", Phrase, "A", "B", Or, And}, ".Match Bits.", "0,1,2,3,4,5",
+      {"ignored phrase before a result",
+       {"THE", Phrase, "A", "B", Or, And},
+       ".Match Bits.",
+       "0,1,2,3,4,5",
        "PHRASE THE, OR A B"},
-      {"ignored phrase beside a text", {"A", "THE", Phrase, Or}, ".Match Bits.", "0,1,2,3", "PHRASE THE, OR A"},
-      {"empty phrase is ignored without a search", {"", Phrase, "A", And}, ".Match Bits.", "0,1,2,3", "AND A"},
-      {"two ignored operands", {"THE", Phrase, "THE", Phrase, And}, ".Ignored.", "", "PHRASE THE, PHRASE THE"},
+      {"ignored phrase beside a text",
+       {"A", "THE", Phrase, Or},
+       ".Match Bits.",
+       "0,1,2,3",
+       "PHRASE THE, OR A"},
+      {"empty phrase is ignored without a search",
+       {"", Phrase, "A", And},
+       ".Match Bits.",
+       "0,1,2,3",
+       "AND A"},
+      {"two ignored operands",
+       {"THE", Phrase, "THE", Phrase, And},
+       ".Ignored.",
+       "",
+       "PHRASE THE, PHRASE THE"},
       {"not of an ignored operand", {"THE", Phrase, Not}, ".Ignored.", "", "PHRASE THE"},
       {"like of an ignored operand", {"THE", Phrase, Like}, ".Ignored.", "", "PHRASE THE"},
-      {"not of ignored words: every record", {"THE", Not}, ".Match Bits.",
-       "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15", "NOT THE"},
+      {"not of ignored words: every record",
+       {"THE", Not},
+       ".Match Bits.",
+       "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15",
+       "NOT THE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,20 +224,20 @@ TEST(LogicMachine, SavedResultIsAnOwnedCopy) {
 
 TEST(LogicMachine, DamagedPrograms) {
   const std::vector<std::vector<std::uint8_t>> programs{
-      {},                                                   // no end
-      Program({"A"}, false),                                // no end after a text
-      {1, 'A'},                                             // text without its 0 byte
-      Program({And}),                                       // operands missing
-      Program({"A", Or}),                                   //
-      Program({Not}),                                       //
-      Program({Phrase}),                                    //
-      Program({"A", Near}),                                 //
-      Program({"A", "B", And, Phrase}),                     // a result where a text is needed
-      Program({"A", "B", And, "C", Near}),                  //
-      Program({"A", "B", And, Like}),                       //
-      Program({"A", "B", Or, "C", "D", Or, "E", Near}),     //
-      {9, 255},                                             // no such code
-      {0, 255},                                             //
+      {},                                                // no end
+      Program({"A"}, false),                             // no end after a text
+      {1, 'A'},                                          // text without its 0 byte
+      Program({And}),                                    // operands missing
+      Program({"A", Or}),                                //
+      Program({Not}),                                    //
+      Program({Phrase}),                                 //
+      Program({"A", Near}),                              //
+      Program({"A", "B", And, Phrase}),                  // a result where a text is needed
+      Program({"A", "B", And, "C", Near}),               //
+      Program({"A", "B", And, Like}),                    //
+      Program({"A", "B", Or, "C", "D", Or, "E", Near}),  //
+      {9, 255},                                          // no such code
+      {0, 255},                                          //
   };
   for (const auto& program : programs) {
     ModelSearch search;

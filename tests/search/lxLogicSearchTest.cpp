@@ -1,7 +1,5 @@
 // The logic search over real SQLite indexes: expressions, keywords, smart logic, errors, ignored
 // words, agreement with a set evaluation of random expressions, and random queries.
-#include "search/lxLogic.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 
 #include "SearchRig.h"
 #include "engine/lxConst.h"
+#include "search/lxLogic.h"
 
 namespace lexhound {
 namespace {
@@ -64,10 +63,12 @@ class LogicSearch {
 
 std::vector<Doc> Animals() {
   return {
-      {1, "cat dog", ""},          {2, "cat bird", ""},  {3, "dog bird", ""},  {4, "the big cat sat", ""},
-      {5, "big black cat", ""},    {6, "cat and mouse", ""}, {7, "fish", ""}, {8, "katze hund", ""},
-      {9, "katze", ""},            {10, "cat a b c d e f g h i j k dog", ""}, {11, "dog", "cat"},
-      {12, "cat dog bird", ""},
+      {1, "cat dog", ""},       {2, "cat bird", ""},
+      {3, "dog bird", ""},      {4, "the big cat sat", ""},
+      {5, "big black cat", ""}, {6, "cat and mouse", ""},
+      {7, "fish", ""},          {8, "katze hund", ""},
+      {9, "katze", ""},         {10, "cat a b c d e f g h i j k dog", ""},
+      {11, "dog", "cat"},       {12, "cat dog bird", ""},
   };
 }
 
@@ -110,6 +111,9 @@ TEST_F(LogicSearchTest, Expressions) {
       {"\"big cat\"", {4}},
       {"\"big cat\" or \"black cat\"", {4, 5}},
       {"\"and\" or fish", {6, 7}},
+      // A phrase after other words: verified against its own words only.
+      {"dog or cat and \"big cat\"", {4}},
+      {"dog and bird or \"black cat\"", {3, 5, 12}},
       {"'cat and mouse'", {6}},
       {"ca* and not dog", {2, 4, 5, 6}},
       {"(k*) and (*nd)", {8}},
@@ -285,8 +289,8 @@ TEST(LogicSearchAgreement, RandomExpressionsAgreeWithSetEvaluation) {
   for (int id = 1; id <= 60; ++id) all.insert(id);
 
   // Builds a query text and its records together.
-  std::function<std::set<std::int32_t>(int, std::string&)> build = [&](int depth,
-                                                                        std::string& text) -> std::set<std::int32_t> {
+  std::function<std::set<std::int32_t>(int, std::string&)> build =
+      [&](int depth, std::string& text) -> std::set<std::int32_t> {
     const unsigned kind = depth >= 4 ? 0 : rng() % 5;
     if (kind <= 1) {
       const std::string& w = vocab[rng() % vocab.size()];
@@ -317,7 +321,8 @@ TEST(LogicSearchAgreement, RandomExpressionsAgreeWithSetEvaluation) {
     text += ")";
     std::set<std::int32_t> out;
     if (kind == 3)
-      std::set_intersection(left.begin(), left.end(), right.begin(), right.end(), std::inserter(out, out.end()));
+      std::set_intersection(left.begin(), left.end(), right.begin(), right.end(),
+                            std::inserter(out, out.end()));
     else
       std::set_union(left.begin(), left.end(), right.begin(), right.end(), std::inserter(out, out.end()));
     return out;
@@ -336,9 +341,29 @@ TEST(LogicSearchAgreement, RandomExpressionsAgreeWithSetEvaluation) {
 TEST_F(LogicSearchTest, RandomQueries) {
   LogicSearch s(*rig_);
   std::mt19937 rng(777);
-  const std::vector<std::string> pieces{"cat", "dog", "the", "and", "or", "not", "like", "near", "(", ")", "\"", "'",
-                                        " ",   " ",   "*",   "?",   "c*",  "*t",  "\xE9", std::string(1, '\0'), "\t",
-                                        "big cat", std::string(60, 'x')};
+  const std::vector<std::string> pieces{"cat",
+                                        "dog",
+                                        "the",
+                                        "and",
+                                        "or",
+                                        "not",
+                                        "like",
+                                        "near",
+                                        "(",
+                                        ")",
+                                        "\"",
+                                        "'",
+                                        " ",
+                                        " ",
+                                        "*",
+                                        "?",
+                                        "c*",
+                                        "*t",
+                                        "\xE9",
+                                        std::string(1, '\0'),
+                                        "\t",
+                                        "big cat",
+                                        std::string(60, 'x')};
   const std::vector<std::string> seeds{"cat and (dog or bird)", "not cat and \"big cat\" or like dog",
                                        "cat near dog and bird", "(c* or (*d and not the)) near dog"};
   for (int round = 0; round < 1500; ++round) {
