@@ -8,7 +8,6 @@
 
 #include "engine/lxConst.h"
 #include "platform/Clock.h"
-#include "search/lxWildTmp.h"
 
 namespace lexhound {
 

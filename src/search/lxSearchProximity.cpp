@@ -5,7 +5,6 @@
 
 #include "engine/lxConst.h"
 #include "search/lxSearch.h"
-#include "search/lxWildTmp.h"
 
 namespace lexhound {
 

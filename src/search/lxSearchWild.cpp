@@ -6,7 +6,6 @@
 
 #include "engine/lxConst.h"
 #include "search/lxSearch.h"
-#include "search/lxWildTmp.h"
 
 namespace lexhound {
 
