@@ -18,9 +18,9 @@ TEST(WildMatcher, SimplifiedMask) {
     std::string expected;
   };
   const Case cases[] = {
-      {"A**B", false, "A*B"},   {"***", false, "*"},        {"*a*?**b", false, "*A*?*B"},
-      {"a**b", true, "a*b"},    {"?*?", false, "?*?"},       {"", false, ""},
-      {"caf\xE9", false, "CAF\xC9"},  // e acute upper-cased through the code page
+      {"A**B", false, "A*B"},  {"***", false, "*"}, {"*a*?**b", false, "*A*?*B"},  {"a**b", true, "a*b"},
+      {"?*?", false, "?*?"},   {"", false, ""},     {"caf\xE9", false, "CAF\xC9"},  // e acute upper-cased
+                                                                                    // through the code page
       {"**x**", false, "*X*"},
   };
   for (const Case& c : cases) {
@@ -37,22 +37,47 @@ TEST(WildMatcher, Matches) {
     bool expected;
   };
   const Case cases[] = {
-      {"*", "", true},           {"*", "ANYTHING", true},    {"", "", true},
-      {"", "A", false},          {"A", "", false},            {"C?T", "CAT", true},
-      {"C?T", "CT", false},      {"C?T", "CART", false},     {"C*T", "CT", true},
-      {"C*T", "CAT", true},      {"C*T", "CART", true},      {"C*T", "CARTS", false},
-      {"AB*CD*", "ABXCDY", true}, {"AB*CD*", "ABCD", true},  {"AB*CD*", "ABXCY", false},
-      {"*ING", "RING", true},    {"*ING", "ING", true},      {"*ING", "INGS", false},
-      {"*ING", "RINGING", true}, {"*A*B*C", "XAYBZC", true}, {"*A*B*C", "XAYCZB", false},
-      {"A*A", "A", false},       {"A*A", "AA", true},        {"?", "", false},
-      {"??", "AB", true},        {"*?", "", false},          {"*?", "X", true},
-      {"cat", "CAT", true},      {"CAT", "cat", true},       {"C\xC9*", "c\xE9sar", true},
+      {"*", "", true},
+      {"*", "ANYTHING", true},
+      {"", "", true},
+      {"", "A", false},
+      {"A", "", false},
+      {"C?T", "CAT", true},
+      {"C?T", "CT", false},
+      {"C?T", "CART", false},
+      {"C*T", "CT", true},
+      {"C*T", "CAT", true},
+      {"C*T", "CART", true},
+      {"C*T", "CARTS", false},
+      {"AB*CD*", "ABXCDY", true},
+      {"AB*CD*", "ABCD", true},
+      {"AB*CD*", "ABXCY", false},
+      {"*ING", "RING", true},
+      {"*ING", "ING", true},
+      {"*ING", "INGS", false},
+      {"*ING", "RINGING", true},
+      {"*A*B*C", "XAYBZC", true},
+      {"*A*B*C", "XAYCZB", false},
+      {"A*A", "A", false},
+      {"A*A", "AA", true},
+      {"?", "", false},
+      {"??", "AB", true},
+      {"*?", "", false},
+      {"*?", "X", true},
+      {"cat", "CAT", true},
+      {"CAT", "cat", true},
+      {"C\xC9*", "c\xE9sar", true},
       // A backtrack must retry from one character further on, not from where the mismatch was.
-      {"*ABC", "AABABC", true},  {"*AAB", "AAAAB", true},    {"*?B", "AAB", true},
+      {"*ABC", "AABABC", true},
+      {"*AAB", "AAAAB", true},
+      {"*?B", "AAB", true},
       // Byte 255 (y diaeresis) is an ordinary letter, not the end of the text.
-      {"AB", "AB\xFF", false},   {"AB*", "AB\xFF", true},    {"*\xFF", "\xFF", true},
+      {"AB", "AB\xFF", false},
+      {"AB*", "AB\xFF", true},
+      {"*\xFF", "\xFF", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(TWildMatcher(c.mask, false).Matches(c.s), c.expected) << c.mask << " / " << c.s;
+  for (const Case& c : cases)
+    EXPECT_EQ(TWildMatcher(c.mask, false).Matches(c.s), c.expected) << c.mask << " / " << c.s;
 }
 
 TEST(WildMatcher, CaseSensitive) {

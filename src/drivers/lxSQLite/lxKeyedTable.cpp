@@ -343,12 +343,13 @@ void TlxTextKeyedTableLink::GetIndexNames(TStrings& list, bool all) {
   } catch (const std::exception&) {
     throw Exception("Could not update index names");
   }
+  // The definitions of a closed table may be older than its indexes.
+  if (!table.Active()) table.FieldDefs().Update();
   auto field_type = [&table](const std::string& name) {
     if (table.Active()) {
       const TField* field = table.FindField(name);
       return field != nullptr ? field->DataType() : TFieldType::ftUnknown;
     }
-    if (table.FieldDefs().Count() == 0) table.FieldDefs().Update();
     const TFieldDef* def = table.FieldDefs().Find(name);
     return def != nullptr ? def->DataType : TFieldType::ftUnknown;
   };
