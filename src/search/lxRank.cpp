@@ -11,7 +11,7 @@ namespace lexhound {
 // ---------------------------------------------------------------------------------------------
 // TlxNavSearch
 
-TlxNavSearch::TlxNavSearch(TComponent* owner) : TlxNavSearchBase(owner) {}
+TlxNavSearch::TlxNavSearch(TComponent* owner) : TlxLogicSearch(owner) {}
 
 bool TlxNavSearch::CurrentLocation(std::int32_t& location) {
   if (text_link_ == nullptr || text_link_->Eof()) return false;

@@ -9,11 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "search/lxSearch.h"
+#include "search/lxLogic.h"
 
 namespace lexhound {
-
-using TlxNavSearchBase = TlxProximitySearch;
 
 enum class TFindType : std::uint8_t { ftFirst = 0, ftNext = 1, ftPrior = 2, ftLast = 3 };
 
@@ -32,8 +30,8 @@ struct TRankEntry {
 // The weight of one occurrence of a matching word.
 using TRankWordEvent = std::function<std::int32_t(TObject* sender, const std::string& word)>;
 
-class TlxNavSearch : public TlxNavSearchBase {
-  LEXHOUND_CLASS(TlxNavSearch, TlxNavSearchBase)
+class TlxNavSearch : public TlxLogicSearch {
+  LEXHOUND_CLASS(TlxNavSearch, TlxLogicSearch)
 
  public:
   explicit TlxNavSearch(TComponent* owner = nullptr);
