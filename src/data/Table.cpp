@@ -32,25 +32,18 @@ void TCustomTable::SetExclusive(bool value) {
 
 void TCustomTable::SetIndexName(const std::string& value) {
   if (value == index_name_ && index_field_names_.empty()) return;
-  const std::string old_name = index_name_, old_fields = index_field_names_;
-  index_name_ = value;
-  index_field_names_.clear();
-  if (!Active()) return;
-  try {
-    CheckBrowseMode();
-    DoOrderChanged();
-  } catch (...) {
-    index_name_ = old_name;
-    index_field_names_ = old_fields;
-    throw;
-  }
+  ChangeOrder(value, "");
 }
 
 void TCustomTable::SetIndexFieldNames(const std::string& value) {
   if (value == index_field_names_ && index_name_.empty()) return;
+  ChangeOrder("", value);
+}
+
+void TCustomTable::ChangeOrder(const std::string& index_name, const std::string& index_field_names) {
   const std::string old_name = index_name_, old_fields = index_field_names_;
-  index_field_names_ = value;
-  index_name_.clear();
+  index_name_ = index_name;
+  index_field_names_ = index_field_names;
   if (!Active()) return;
   try {
     CheckBrowseMode();

@@ -91,6 +91,9 @@ class TCustomTable : public TDataSet {
   void CheckInactive(const char* what) const;
 
  private:
+  // Selects the order by index name or by index fields (one of them empty), restoring the previous
+  // order when the open table cannot switch.
+  void ChangeOrder(const std::string& index_name, const std::string& index_field_names);
   bool GotoKeyCommon(bool nearest);
 
   std::string database_name_;
