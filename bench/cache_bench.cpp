@@ -4,8 +4,8 @@
 // Data: a vocabulary of N distinct upper-case words (N = 5 000 and 50 000, N against 10N), lengths
 // 2 to 14 letters drawn around 7, letters drawn by English letter frequency, fixed seed. Every word
 // is cached first with a copy image of 8 192 locations (1 036-byte blocks, the make engine's hash
-// sizing). The timed loop retrieves words in a precomputed order of 2^20 draws, either Zipf-
-// distributed by rank (exponent 1, like word occurrences in text) or uniform (no locality at all).
+// sizing). The timed loop retrieves the words of a text of 2^20 draws, either Zipf-distributed by
+// rank (exponent 1, like word occurrences in text) or uniform (no locality at all).
 //
 // Run a Release build: build/rel/bench/cache_bench.
 
@@ -69,10 +69,38 @@ std::vector<std::string> MakeVocabulary(std::size_t count, std::mt19937& rng) {
   return words;
 }
 
+// 2^20 words drawn from a vocabulary, laid out one after another as a text is (each word after a
+// length byte), and handed out one at a time in one reused token, as the tokenizer does: the lookup
+// words cost a sequential read, not a cache miss of their own.
+class TWordStream {
+ public:
+  TWordStream(const std::vector<std::string>& words, bool zipf, std::mt19937& rng) {
+    std::vector<double> weights(words.size());
+    for (std::size_t rank = 0; rank < weights.size(); ++rank)
+      weights[rank] = zipf ? 1.0 / static_cast<double>(rank + 1) : 1.0;
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    for (int i = 0; i < (1 << 20); ++i) {
+      const std::string& w = words[pick(rng)];
+      text_.push_back(static_cast<char>(w.size()));
+      text_ += w;
+    }
+  }
+  const std::string& Next() {
+    if (at_ >= text_.size()) at_ = 0;
+    const auto length = static_cast<std::size_t>(text_[at_]);
+    token_.assign(text_, at_ + 1, length);
+    at_ += length + 1;
+    return token_;
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+  std::string token_;
+};
+
 struct Setup {
-  explicit Setup(std::size_t vocabulary, bool zipf) {
-    std::mt19937 rng(20240611);
-    words = MakeVocabulary(vocabulary, rng);
+  Setup(std::size_t vocabulary, bool zipf) : rng(20240611), words(MakeVocabulary(vocabulary, rng)) {
     engine = std::make_unique<TBenchEngine>();
     engine->SetBits(MakeOwned<TSizedBits>(*engine));
     cache = std::make_unique<TlxCache>();
@@ -83,19 +111,13 @@ struct Setup {
       void* block;
       cache->Retrieve(w, found, block, 2147483647, true);
     }
-    std::vector<double> weights(words.size());
-    for (std::size_t rank = 0; rank < weights.size(); ++rank)
-      weights[rank] = zipf ? 1.0 / static_cast<double>(rank + 1) : 1.0;
-    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-    order.resize(std::size_t{1} << 20);
-    for (const std::string*& p : order) p = &words[pick(rng)];
+    stream = std::make_unique<TWordStream>(words, zipf, rng);
   }
-  ~Setup() {
-    engine->SetCache(nullptr);
-  }
+  ~Setup() { engine->SetCache(nullptr); }
 
+  std::mt19937 rng;
   std::vector<std::string> words;
-  std::vector<const std::string*> order;
+  std::unique_ptr<TWordStream> stream;
   std::unique_ptr<TBenchEngine> engine;
   std::unique_ptr<TlxCache> cache;
 };
@@ -104,12 +126,11 @@ struct Setup {
 void BM_RetrieveExisting(benchmark::State& state) {
   Setup setup(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   TlxCache& cache = *setup.cache;
-  const std::size_t mask = setup.order.size() - 1;
-  std::size_t i = 0;
+  TWordStream& stream = *setup.stream;
   for (auto _ : state) {
     void* found;
     void* block;
-    const bool present = cache.Retrieve(*setup.order[i++ & mask], found, block, 2147483647, false);
+    const bool present = cache.Retrieve(stream.Next(), found, block, 2147483647, false);
     benchmark::DoNotOptimize(present);
     benchmark::DoNotOptimize(block);
   }
@@ -134,16 +155,10 @@ void BM_DictionaryFastExists(benchmark::State& state) {
     dict.FastExists(w, data);
     dict.FastAdd(w, nullptr);
   }
-  std::vector<double> weights(words.size());
-  for (std::size_t rank = 0; rank < weights.size(); ++rank) weights[rank] = 1.0 / static_cast<double>(rank + 1);
-  std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-  std::vector<const std::string*> order(std::size_t{1} << 20);
-  for (const std::string*& p : order) p = &words[pick(rng)];
-  const std::size_t mask = order.size() - 1;
-  std::size_t i = 0;
+  TWordStream stream(words, true, rng);
   for (auto _ : state) {
     void* data;
-    benchmark::DoNotOptimize(dict.FastExists(*order[i++ & mask], data));
+    benchmark::DoNotOptimize(dict.FastExists(stream.Next(), data));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }

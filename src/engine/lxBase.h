@@ -165,8 +165,9 @@ class TlxEngine : public TlxBase {
   // --- State protocol.
   TEngineStates State() const { return state_; }
   // Announces the states entered (BeforeState, ordinal order) and left (AfterState, ordinal order),
-  // each filtered by this engine's StateMask, then fires OnStateChange. State() becomes `value` in all
-  // cases, also when a notice raises (the event is then skipped and the error propagates).
+  // each filtered by this engine's StateMask; notice handlers still see the previous State(). Then
+  // State() becomes `value` (also when a notice raised: the error then propagates and no event
+  // fires) and OnStateChange is told, so a handler that calls Abort adds to the new state.
   void SetState(TEngineStates value);
   // Adds esAbort to the state.
   virtual void Abort();
@@ -229,8 +230,10 @@ class TlxEngine : public TlxBase {
   void ProcessPChar(char* buffer, std::int32_t length);
   // Each line as text (as_text) or as one word.
   void ProcessList(const TStrings& list, bool as_text);
-  // Cuts the word to the words table's width, drops it when too short or not accepted, hands it to
-  // HandleWord, then forms the word pair when WordPairs is on.
+  // Does nothing when aborted or without a words link. Cuts the word to the words table's width,
+  // hands it to HandleWord when long enough and accepted, then, when WordPairs is on, hands on the
+  // pair of PreviousWord and this word (pairs skip length and acceptance; the empty word forms no
+  // pair) and makes this word PreviousWord.
   virtual void ProcessWord(const std::string& word, bool upper_case);
   virtual bool AcceptWord(const std::string& word);
   // The token of a word pair: "." + first + second + ".", each part shortened to fit MaxWordLen.

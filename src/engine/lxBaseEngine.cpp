@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 #include "platform/Filer.h"
 
@@ -23,19 +24,6 @@ std::int32_t BlockField(const void* block, int index) {
 void SetBlockField(void* block, int index, std::int32_t value) {
   std::memcpy(static_cast<std::uint8_t*>(block) + 4 * index, &value, sizeof value);
 }
-
-// Runs a callable when the scope ends, also when it ends by an exception.
-template <typename F>
-class ScopeExit {
- public:
-  explicit ScopeExit(F f) : f_(std::move(f)) {}
-  ~ScopeExit() { f_(); }
-  ScopeExit(const ScopeExit&) = delete;
-  ScopeExit& operator=(const ScopeExit&) = delete;
-
- private:
-  F f_;
-};
 
 // Size of the writer's buffer for the properties record.
 constexpr int kFilerBufferSize = 1024;
@@ -94,7 +82,7 @@ void TlxEngine::Notification(TComponent* component, TOperation operation) {
   if (operation != TOperation::opRemove || component == nullptr) return;
   if (component != cache_ && component != bits_ && component != words_link_ && component != text_link_) return;
   // The references go also when the flush fails.
-  ScopeExit clear([this, component] {
+  TFinally clear([this, component] {
     if (component == cache_) cache_ = nullptr;
     if (component == bits_) bits_ = nullptr;
     if (component == words_link_) words_link_ = nullptr;
@@ -115,7 +103,7 @@ void TlxEngine::SetState(TEngineStates value) {
   const TEngineStates old = state_;
   {
     // Notices may raise; State still becomes `value` so that a later call can restore cleanly.
-    ScopeExit assign([this, value] { state_ = value; });
+    TFinally assign([this, value] { state_ = value; });
     for (TEngineState s : (value - old) * state_mask_) BeforeState(*this, s);
     for (TEngineState s : (old - value) * state_mask_) AfterState(*this, s);
   }

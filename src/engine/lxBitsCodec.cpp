@@ -28,6 +28,63 @@ void WriteInt(void* image, std::size_t offset, std::int32_t value) {
 
 }  // namespace image
 
+namespace {
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Bytes equal to in[i] from i on (at least 1), counted up to `cap`.
+inline std::size_t RunLength(const std::uint8_t* in, std::size_t i, std::size_t n, std::size_t cap) {
+  const std::uint64_t pattern = kOnes * in[i];
+  std::size_t len = 1;
+  while (len < cap) {
+    if (i + len + 8 <= n) {
+      const std::uint64_t diff = Load64(in + i + len) ^ pattern;
+      if (diff != 0) {
+        len += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+        break;
+      }
+      len += 8;
+    } else {
+      while (len < cap && i + len < n && in[i + len] == in[i]) ++len;
+      break;
+    }
+  }
+  return std::min(len, cap);
+}
+
+// The first j >= from at which a pair of equal bytes begins (in[j] == in[j + 1]), or n.
+inline std::size_t NextPair(const std::uint8_t* in, std::size_t from, std::size_t n) {
+  std::size_t j = from;
+  for (; j + 9 <= n; j += 8) {
+    // Byte k of x is zero exactly where in[j + k] == in[j + k + 1]; the lowest flag of the
+    // zero-byte test is exact.
+    const std::uint64_t x = Load64(in + j) ^ Load64(in + j + 1);
+    const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+    if (zero != 0) return j + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+  }
+  for (; j + 1 < n; ++j) {
+    if (in[j] == in[j + 1]) return j;
+  }
+  return n;
+}
+
+inline void CopySmall(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(out, in, n);
+    return;
+  }
+  for (std::size_t k = 0; k < n; ++k) out[k] = in[k];
+}
+
+}  // namespace
+
 namespace detail {
 
 std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
@@ -38,8 +95,7 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   std::size_t i = 0;
   while (i < n) {
     if (i + 1 < n && in[i] == in[i + 1]) {
-      std::size_t run = 2;
-      while (run < 127 && i + run < n && in[i + run] == in[i]) ++run;
+      const std::size_t run = RunLength(in, i, n, 127);
       if (o + 2 >= limit) return -1;
       out[o++] = static_cast<std::uint8_t>(128 + run);
       out[o++] = in[i];
@@ -47,10 +103,8 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
       literal = SIZE_MAX;
       continue;
     }
-    // A stretch of bytes that differ from their successors; the last byte of the stretch may open a
-    // run with the next one, so it stops where a pair of equal bytes begins.
-    std::size_t end = i + 1;
-    while (end < n && !(end + 1 < n && in[end] == in[end + 1])) ++end;
+    // Bytes that differ from their successors, up to where a pair of equal bytes begins.
+    const std::size_t end = NextPair(in, i + 1, n);
     while (i < end) {
       if (literal == SIZE_MAX || out[literal] == 127) {
         if (o + 2 >= limit) return -1;
@@ -59,7 +113,7 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
       }
       const std::size_t take = std::min<std::size_t>(end - i, 127u - out[literal]);
       if (o + take >= limit) return -1;
-      std::memcpy(out + o, in + i, take);
+      CopySmall(out + o, in + i, take);
       out[literal] = static_cast<std::uint8_t>(out[literal] + take);
       o += take;
       i += take;

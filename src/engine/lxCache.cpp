@@ -222,9 +222,9 @@ void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
   StoreInt(block, kCountAt, 0);
   StoreInt(block, kSizeAt, size);
   memory_used_ = Wrapped(std::int64_t{memory_used_} + rounded);
-  peak_memory_ = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::max<std::int64_t>(peak_memory_, std::int64_t{memory_used_} + pooled_memory_),
-                             std::numeric_limits<std::int32_t>::max()));
+  peak_memory_ = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::max<std::int64_t>(peak_memory_, std::int64_t{memory_used_} + pooled_memory_),
+      std::numeric_limits<std::int32_t>::max()));
 }
 
 void TlxCustomCache::FreeMemory(void* block) {
@@ -306,10 +306,11 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
 }
 
 void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool clear_after) {
+  std::string word;  // one buffer for the whole walk
   dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
-    walk_word_.assign(node.Name());
+    word.assign(node.Name());
     bool del = false;
-    const bool go_on = event(walk_word_, node.Data(), del);
+    const bool go_on = event(word, node.Data(), del);
     remove = del;
     return go_on;
   });

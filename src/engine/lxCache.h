@@ -31,8 +31,10 @@ class TcvDictionary : public TStDictionary {
     std::uint32_t h = 0;
     for (unsigned char c : key) {
       h = (h << 4) + c;
+      // Without a test of g: when g is 0 both steps change nothing, and word lengths vary too much
+      // for a branch to be predicted.
       const std::uint32_t g = h & 0xF0000000u;
-      if (g != 0) h ^= g >> 24;
+      h ^= g >> 24;
       h &= ~g;
     }
     return h;
@@ -49,6 +51,9 @@ class TcvDictionary : public TStDictionary {
     TStDictNode* prev = nullptr;
     for (TStDictNode* node = buckets_[bucket]; node != nullptr; node = node->Next()) {
       if (node->HashValue() == hash && Matches(node->Name(), word)) {
+        // In the cache the data is a block whose header the caller reads next; a prefetch never
+        // faults, whatever the pointer.
+        __builtin_prefetch(node->Data(), 1);
         if (prev != nullptr) MoveToFront(bucket, prev, node);
         last_node_ = node;
         last_prev_ = nullptr;
@@ -106,15 +111,15 @@ class TcvDictionary : public TStDictionary {
 
 // The cache's counters as the update dialog shows them; nine 32-bit values in this order.
 struct TCacheStats {
-  std::int32_t Compressed = 0;    // entries holding a compressed image
+  std::int32_t Compressed = 0;  // entries holding a compressed image
   std::int32_t CompressMark = 0;
   std::int32_t MemoryUsed = 0;
-  std::int32_t Current = 0;       // the access counter
+  std::int32_t Current = 0;  // the access counter
   std::int32_t PooledMemory = 0;
   std::int32_t PurgeMark = 0;
-  std::int32_t Normal = 0;        // entries holding a copy image
-  std::int32_t Empty = 0;         // entries without a block
-  std::int32_t Unwritten = 0;     // entries whose stamp is negative
+  std::int32_t Normal = 0;     // entries holding a copy image
+  std::int32_t Empty = 0;      // entries without a block
+  std::int32_t Unwritten = 0;  // entries whose stamp is negative
 };
 
 // The word cache.
@@ -208,8 +213,6 @@ class TlxCustomCache : public TlxBaseCache {
   std::int32_t pooled_memory_ = 0;
   std::array<TPool, kSmallPools> small_pools_{};
   std::unordered_map<std::int32_t, TPool> large_pools_;
-  // Reused for the word handed to Iterate's event.
-  std::string walk_word_;
 };
 
 // The cache component applications place and assign to an engine's Cache.

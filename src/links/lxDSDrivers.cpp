@@ -54,7 +54,7 @@ const TDriverInfo* FindDriver(const TDataSet& data_set) {
 
 void DriversList(TStrings& list) {
   list.BeginUpdate();
-  detail::TFinally end([&list] { list.EndUpdate(); });
+  TFinally end([&list] { list.EndUpdate(); });
   list.Clear();
   for (const TDriverInfo& info : Registry()) list.Add(info.Name);
 }

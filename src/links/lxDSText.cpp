@@ -200,7 +200,7 @@ void TlxTextDataSetLink::RestoreBookmark() {
   if (--bookmark_count_ != 0) return;
   if (data_set_ == nullptr) return;
   // Control updates come back and the bookmark is released also when its record has gone.
-  detail::TFinally release([this] {
+  TFinally release([this] {
     if (data_set_ == nullptr) return;
     data_set_->FreeBookmark(bookmark_);
     if (controls_disabled_) {
@@ -219,7 +219,7 @@ std::int32_t TlxTextDataSetLink::GetMinIndex() {
       min_index_ = OnMinIndex(this);
     } else {
       PlaceBookmark();
-      detail::TFinally restore([this] { RestoreBookmark(); });
+      TFinally restore([this] { RestoreBookmark(); });
       Lowest();
       min_index_ = GetLocation();
     }
@@ -233,7 +233,7 @@ std::int32_t TlxTextDataSetLink::GetMaxIndex() {
       max_index_ = OnMaxIndex(this);
     } else {
       PlaceBookmark();
-      detail::TFinally restore([this] { RestoreBookmark(); });
+      TFinally restore([this] { RestoreBookmark(); });
       Highest();
       max_index_ = GetLocation();
     }
@@ -260,7 +260,7 @@ void TlxTextDataSetLink::Process(TlxEngine& engine) {
   const TEngineStates state = engine.State();
   const bool all_fields = sub_field_names_.Count() == 0 || state.Contains(TEngineState::esMake) ||
                           state.Contains(TEngineState::esUpdate);
-  detail::TFinally done([this] { processing_field_ = nullptr; });
+  TFinally done([this] { processing_field_ = nullptr; });
   for (int i = 0; i < field_names_.Count(); ++i) {
     engine.ResetProximity();
     auto* field = static_cast<TField*>(field_names_.GetObject(i));
@@ -393,7 +393,7 @@ void TlxTextBaseTableLink::Highest() {
   if (data_set_ == nullptr || !data_set_->Active()) return;
   TSaveIndex save;
   SwitchIndex(save);
-  detail::TFinally restore([this, &save] { RestoreIndex(save); });
+  TFinally restore([this, &save] { RestoreIndex(save); });
   if (Descending()) {
     data_set_->First();
   } else {
@@ -405,7 +405,7 @@ void TlxTextBaseTableLink::Lowest() {
   if (data_set_ == nullptr || !data_set_->Active()) return;
   TSaveIndex save;
   SwitchIndex(save);
-  detail::TFinally restore([this, &save] { RestoreIndex(save); });
+  TFinally restore([this, &save] { RestoreIndex(save); });
   if (Descending()) {
     data_set_->Last();
   } else {
@@ -437,7 +437,7 @@ void TlxTextBaseTableLink::BeforeState(TlxEngine& engine, TEngineState state) {
       if (min_index_ == kUnknownIndex || max_index_ == kUnknownIndex) {
         if (data_set_ != nullptr) Open();
         PlaceBookmark();
-        detail::TFinally restore([this] { RestoreBookmark(); });
+        TFinally restore([this] { RestoreBookmark(); });
         GetIndexRange();
       }
       break;

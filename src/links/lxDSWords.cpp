@@ -322,6 +322,12 @@ void TlxWordsDataSetLink::ReadData(void* buffer, std::int32_t size) {
     if (blob->Size() != stored - filled) RaiseLexhoundError(kErrInconsistentBlobSize);
     blob->ReadBuffer(out + filled, stored - filled);
   }
+  // The stored image carries its own size (at stored offset 4): a row whose lxSize disagrees with
+  // it, which the padded lxBytes value cannot show by its length, is caught here.
+  if (stored > 0 && (stored < image::kCompressedHeader - 4 ||
+                     image::ReadInt(buffer, image::kSize) != stored + 4)) {
+    RaiseLexhoundError(kErrInconsistentBlobSize);
+  }
   ++reads_;
   bytes_read_ += stored;
 }
@@ -515,13 +521,13 @@ void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {
   switch (state) {
     case TEngineState::esMake: {
       // Rows written so far are committed and controls come back also when indexing fails.
-      detail::TFinally finish([this] {
+      TFinally finish([this] {
         CommitTransactions();
         EnableDataSetControls();
       });
       if (!engine.Aborted()) {
         engine.SetState(engine.State() + TEngineState::esIndexing);
-        detail::TFinally leave([&engine] { engine.SetState(engine.State() - TEngineState::esIndexing); });
+        TFinally leave([&engine] { engine.SetState(engine.State() - TEngineState::esIndexing); });
         if (BooleanParam("AddWordIndex", true) && !BooleanParam("AddWordIndexAtStart", false)) AddWordIndex();
         if (BooleanParam("AddLikeIndex", true)) AddLikeIndex();
         if (BooleanParam("AddReverseIndex", true)) AddReverseIndex();

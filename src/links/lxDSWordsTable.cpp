@@ -74,7 +74,7 @@ void TlxWordsBaseTableLink::HintList(const std::string& word, std::int32_t befor
   // begins with the last row, and nothing lies at or after the start.
   const bool start_at_end = data_set.Eof();
   TBookmark start = start_at_end ? TBookmark() : data_set.GetBookmark();
-  detail::TFinally back([&] {
+  TFinally back([&] {
     if (start_at_end) {
       data_set.Last();
     } else if (!start.empty()) {
@@ -199,7 +199,7 @@ void TlxWordsBaseTableLink::AfterState(TlxEngine& engine, TEngineState state) {
     return;
   }
   {
-    detail::TFinally release([this] {
+    TFinally release([this] {
       Close();
       if (data_set_ != nullptr) DriverExclusive(*data_set_, false);
     });

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 #include "engine/lxBase.h"
 #include "engine/lxConst.h"
 #include "lxBaseFixtures.h"
+#include "platform/Clock.h"
 
 namespace lexhound::test {
 namespace {
@@ -206,6 +208,27 @@ TEST(BaseBuffer, ResizeRoundsToSixteenAndReallocatesOnlyOnChange) {
   EXPECT_EQ(engine.BufferSize(), 32);
   EXPECT_THROW(engine.ResizeBuffer(kMaxInt), ELexhound);
   EXPECT_EQ(engine.BufferSize(), 32);
+}
+
+TEST(BaseBusy, PumpsMessagesOnlyOnTheMainThread) {
+  int pumped = 0;
+  SetProcessMessagesHook([&pumped] { ++pumped; });
+  CollectingEngine engine;
+  engine.Busy();
+  EXPECT_EQ(pumped, 1);
+  std::thread worker([&engine] { engine.Busy(); });
+  worker.join();
+  EXPECT_EQ(pumped, 1);
+  SetProcessMessagesHook(nullptr);
+  engine.Busy();
+  EXPECT_EQ(pumped, 1);
+}
+
+TEST(EngineTime, ElapsedTimeIsTheUnsignedDifference) {
+  const std::uint32_t start = GetTickCount() - 50u;  // wraps when the counter is below 50
+  const std::uint32_t elapsed = TlxEngine::ElapsedTime(start);
+  EXPECT_GE(elapsed, 50u);
+  EXPECT_LT(elapsed, 60000u);
 }
 
 TEST(LinkContracts, TextLinkRangeAndCounters) {

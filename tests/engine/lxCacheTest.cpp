@@ -1,5 +1,3 @@
-#include "engine/lxCache.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/lxBits.h"
+#include "engine/lxCache.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 
@@ -140,10 +140,12 @@ struct Wiring {
   // Sum of the rounded sizes of all cached blocks.
   std::int32_t LiveBytes() {
     std::int32_t sum = 0;
-    cache->Iterate([&](const std::string&, void* b, bool&) {
-      if (b != nullptr) sum += Rounded(std::abs(Field(b, 2)));
-      return true;
-    }, false, false);
+    cache->Iterate(
+        [&](const std::string&, void* b, bool&) {
+          if (b != nullptr) sum += Rounded(std::abs(Field(b, 2)));
+          return true;
+        },
+        false, false);
     return sum;
   }
 
@@ -163,10 +165,10 @@ TEST(CvDictionary, ElfHashOfKnownKeys) {
   const Case cases[] = {
       {"", 0},
       {"A", 0x41},
-      {"AB", 0x452},             // 0x41 * 16 + 0x42
-      {"ABC", 0x4563},           // 0x452 * 16 + 0x43
-      {"ABCDEFGH", 0x06789EE8},  // the high nibble folds in at G (0x40) and at H (0x50)
-      {"\xC9", 0xC9},            // bytes are unsigned
+      {"AB", 0x452},                     // 0x41 * 16 + 0x42
+      {"ABC", 0x4563},                   // 0x452 * 16 + 0x43
+      {"ABCDEFGH", 0x06789EE8},          // the high nibble folds in at G (0x40) and at H (0x50)
+      {"\xC9", 0xC9},                    // bytes are unsigned
       {std::string("A\0B", 3), 0x4142},  // a zero byte still shifts: (0x41 * 16 + 0) * 16 + 0x42
   };
   for (const Case& c : cases) EXPECT_EQ(TcvDictionary::ElfHash(c.key), c.hash) << c.key;
@@ -304,8 +306,8 @@ TEST(Cache, MemoryLimitAndCompressPercentSettings) {
   struct Case {
     std::int32_t value, kilobytes, bytes;
   };
-  for (const Case& c : {Case{2048, 2048, 2097152}, Case{2000000, 1953, 2000000}, Case{1048575, 1048575, 1073740800},
-                        Case{0, 0, 0}}) {
+  for (const Case& c : {Case{2048, 2048, 2097152}, Case{2000000, 1953, 2000000},
+                        Case{1048575, 1048575, 1073740800}, Case{0, 0, 0}}) {
     cache.SetMemoryLimit(c.value);
     EXPECT_EQ(cache.MemoryLimit(), c.kilobytes) << c.value;
     EXPECT_EQ(cache.MemoryLimitBytes(), c.bytes) << c.value;
@@ -490,13 +492,15 @@ TEST(Cache, CompressMovesTheMarksAndPurgesOnlyPastThePercentage) {
   void* found;
   void* block;
   EXPECT_FALSE(cache.Retrieve("W249", found, block, 2147483647, false));
-  cache.Iterate([&](const std::string& word, void* b, bool&) {
-    const int i = std::stoi(word.substr(1));
-    EXPECT_GT(i, 249) << word;
-    EXPECT_EQ(std::abs(Field(b, 0)), i + 1) << word;
-    EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{i % kCapacity})) << word;
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        const int i = std::stoi(word.substr(1));
+        EXPECT_GT(i, 249) << word;
+        EXPECT_EQ(std::abs(Field(b, 0)), i + 1) << word;
+        EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{i % kCapacity})) << word;
+        return true;
+      },
+      false, false);
 }
 
 TEST(Cache, CompressKeepsTheDirtySignOfAStamp) {
@@ -518,14 +522,16 @@ TEST(Cache, CompressKeepsTheDirtySignOfAStamp) {
   EXPECT_EQ(stats.Compressed, 9);
   EXPECT_EQ(stats.Unwritten, 1);
   EXPECT_EQ(cache.GetModifiedCount(), 1);
-  cache.Iterate([&](const std::string& word, void* b, bool&) {
-    if (word == "W2") {
-      EXPECT_NE(b, dirty);
-      EXPECT_EQ(Field(b, 0), -11);
-      EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{2}));
-    }
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        if (word == "W2") {
+          EXPECT_NE(b, dirty);
+          EXPECT_EQ(Field(b, 0), -11);
+          EXPECT_EQ(TListBits::Members(b), (std::vector<std::int32_t>{2}));
+        }
+        return true;
+      },
+      false, false);
 }
 
 TEST(Cache, CompressDoesNothingUnderTheLimitOrWithLimitZero) {
@@ -571,6 +577,73 @@ TEST(Cache, OnlyAReadEngineIsAskedToPurge) {
   EXPECT_EQ(w.cache->GetCount(), 1000);
 }
 
+TEST(Cache, SetsSurviveCompressionAndReloadThroughTheEnginesBitsHolder) {
+  // Not a read engine: the cache compresses but never purges, so every word stays cached.
+  auto engine = std::make_unique<TPlainEngine>();
+  auto* bits = MakeOwned<TlxBits>(*engine);
+  bits->SetCapacity(5000);
+  auto cache = std::make_unique<TlxCache>();
+  engine->SetBits(bits);
+  engine->SetCache(cache.get());
+  engine->SetState({TEngineState::esUpdate});
+  ASSERT_EQ(cache->BlockSize(), 625 + 12);
+  cache->SetMemoryLimit(1);
+
+  // Set or clear one location of one word the way the update engine does.
+  auto control = [&](const std::string& word, std::int32_t bit, bool value) {
+    void* found;
+    void* block;
+    cache->Retrieve(word, found, block, 2147483647, true);
+    ASSERT_NE(block, nullptr);
+    bits->ControlBit(found, block, value, bit);
+    if (found != nullptr && found != block) cache->FreeMemory(found);
+  };
+  std::map<std::string, std::set<std::int32_t>> model;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  int compressed_seen = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const std::string word = "W" + std::to_string(next() % 150);
+    const auto bit = static_cast<std::int32_t>(next() % 5000);
+    const bool value = next() % 4 != 0;
+    control(word, bit, value);
+    if (value)
+      model[word].insert(bit);
+    else
+      model[word].erase(bit);
+    if (step % 50 == 49) {
+      cache->Compress(*engine);
+      TCacheStats stats;
+      cache->GetCacheStats(stats);
+      compressed_seen = std::max(compressed_seen, stats.Compressed);
+    }
+  }
+  EXPECT_GT(compressed_seen, 0);
+  EXPECT_EQ(cache->GetCount(), static_cast<std::int32_t>(model.size()));
+
+  for (const auto& [word, expected] : model) {
+    void* found;
+    void* block;
+    ASSERT_TRUE(cache->Retrieve(word, found, block, 2147483647, false)) << word;
+    ASSERT_NE(block, nullptr);
+    if (found != block) {
+      bits->ControlBit(found, block, false, 4999);  // loads the compressed set into a fresh copy
+      cache->FreeMemory(found);
+    }
+    TcvBits copy(4999);
+    copy.CopyFrom(block);
+    std::set<std::int32_t> held;
+    for (std::int32_t b = 0; b < 5000; ++b)
+      if (copy.BitIsSet(b)) held.insert(b);
+    std::set<std::int32_t> want = expected;
+    if (found != block) want.erase(4999);
+    EXPECT_EQ(held, want) << word;
+  }
+  EXPECT_EQ(cache->MemoryUsed(), 150 * Rounded(637));
+  engine->SetState({});
+  engine->SetCache(nullptr);
+}
+
 // --- Iterate and statistics
 
 TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
@@ -581,14 +654,16 @@ TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
   w.Fill(10);
 
   int calls = 0;
-  cache.Iterate([&](const std::string& word, void* block, bool& del) {
-    ++calls;
-    if (block != nullptr && std::stoi(word.substr(1)) % 2 == 0) {
-      cache.FreeMemory(block);
-      del = true;
-    }
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string& word, void* block, bool& del) {
+        ++calls;
+        if (block != nullptr && std::stoi(word.substr(1)) % 2 == 0) {
+          cache.FreeMemory(block);
+          del = true;
+        }
+        return true;
+      },
+      false, false);
   EXPECT_EQ(calls, 11);
   EXPECT_EQ(cache.GetCount(), 6);
   EXPECT_EQ(cache.MemoryUsed(), 5 * kBlockSize);
@@ -602,10 +677,12 @@ TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
   EXPECT_EQ(cache.MemoryUsed(), 0);
   EXPECT_EQ(cache.GetCount(), 6);
   EXPECT_EQ(cache.PooledMemory(), 10 * kBlockSize);
-  cache.Iterate([](const std::string&, void* block, bool&) {
-    EXPECT_EQ(block, nullptr);
-    return true;
-  }, false, true);
+  cache.Iterate(
+      [](const std::string&, void* block, bool&) {
+        EXPECT_EQ(block, nullptr);
+        return true;
+      },
+      false, true);
   EXPECT_EQ(cache.GetCount(), 0);
   EXPECT_EQ(cache.PooledMemory(), 0);
   EXPECT_EQ(cache.Counter(), 0);
@@ -625,10 +702,12 @@ TEST(Cache, StatisticsCountEveryKindOfEntry) {
   cache.Add("OMIT1", nullptr);
   cache.Add("OMIT2", nullptr);
   w.Fill(10);
-  cache.Iterate([](const std::string& word, void* block, bool&) {
-    if (word == "W6" || word == "W7") SetField(block, 0, -Field(block, 0));
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [](const std::string& word, void* block, bool&) {
+        if (word == "W6" || word == "W7") SetField(block, 0, -Field(block, 0));
+        return true;
+      },
+      false, false);
   cache.SetMemoryLimit(1);
   cache.Compress(*w.engine);  // 1120 bytes over 1024; mark 5: W0..W4 compressed
   cache.GetCacheStats(stats);
@@ -644,11 +723,13 @@ TEST(Cache, StatisticsCountEveryKindOfEntry) {
   EXPECT_EQ(stats.Unwritten, 2);
 
   // Emptied without clearing: no entries, the marks stay.
-  cache.Iterate([&](const std::string&, void* block, bool& del) {
-    cache.FreeMemory(block);
-    del = true;
-    return true;
-  }, false, false);
+  cache.Iterate(
+      [&](const std::string&, void* block, bool& del) {
+        cache.FreeMemory(block);
+        del = true;
+        return true;
+      },
+      false, false);
   cache.GetCacheStats(stats);
   EXPECT_EQ(stats.Compressed + stats.Normal + stats.Empty + stats.Unwritten, 0);
   EXPECT_EQ(stats.MemoryUsed, 0);

@@ -1,5 +1,3 @@
-#include "platform/StDict.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
+#include "platform/StDict.h"
 
 namespace lexhound {
 namespace {
@@ -65,8 +64,8 @@ TEST(StDictionary, AddingADuplicateRaisesCode54AndChangesNothing) {
 
 TEST(StDictionary, KeysAreComparedByteForByte) {
   TStDictionary dict(3);
-  const std::vector<std::string> keys = {"abc", "ABC", "abc ", "", std::string("a\0b", 3),
-                                         std::string("a\0c", 3), "\xE9t\xE9", "\xC9T\xC9"};
+  const std::vector<std::string> keys = {
+      "abc", "ABC", "abc ", "", std::string("a\0b", 3), std::string("a\0c", 3), "\xE9t\xE9", "\xC9T\xC9"};
   std::map<std::string, void*> model;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     dict.Add(keys[i], Tag(static_cast<std::intptr_t>(i + 1)));
@@ -169,9 +168,7 @@ class TLengthDictionary : public TStDictionary {
   using TStDictionary::TStDictionary;
 
  protected:
-  std::uint32_t Hash(std::string_view name) const override {
-    return static_cast<std::uint32_t>(name.size());
-  }
+  std::uint32_t Hash(std::string_view name) const override { return static_cast<std::uint32_t>(name.size()); }
 };
 
 TEST(StDictionary, ASubclassReplacesTheHashFunction) {

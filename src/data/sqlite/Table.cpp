@@ -62,7 +62,8 @@ template <typename RowFn>
 void Query(sqlite3* db, const std::string& sql, const std::vector<std::string>& params, RowFn row) {
   detail::TSqliteStmt stmt(db, sql);
   for (std::size_t i = 0; i < params.size(); ++i)
-    stmt.Bind(static_cast<int>(i + 1), TValue(params[i]), TFieldType::ftString);
+    sqlite3_bind_text(stmt.get(), static_cast<int>(i + 1), params[i].data(), static_cast<int>(params[i].size()),
+                      SQLITE_STATIC);
   while (stmt.Step()) row(stmt.get());
 }
 

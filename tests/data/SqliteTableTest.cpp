@@ -1,0 +1,272 @@
+// What SQLite keyed tables and queries add: key order over any index, search keys, tables the
+// application created, transliteration, parameters and update objects.
+#include <gtest/gtest.h>
+
+#include "data/sqlite/Query.h"
+#include "data/sqlite/Table.h"
+#include "support/TestSupport.h"
+
+namespace lexhound::test {
+namespace {
+
+class SqliteTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.SetDatabaseName(dir_.File("t.db"));
+    db_.ExecuteDirect("PRAGMA synchronous = OFF");
+  }
+  // Words (a text, an integer) with a two-field index and a descending index.
+  void MakeWords(TSQLiteTable& t) {
+    t.SetDatabase(&db_);
+    t.SetTableName("words");
+    t.FieldDefs().Add("w", TFieldType::ftString, 20, true);
+    t.FieldDefs().Add("seg", TFieldType::ftSmallint, 0, true);
+    t.FieldDefs().Add("n", TFieldType::ftInteger);
+    t.IndexDefs().Add("ws", "w;seg", {TIndexOption::ixPrimary});
+    t.IndexDefs().Add("down", "n", {TIndexOption::ixDescending});
+    t.CreateTable();
+    t.Open();
+    db_.StartTransaction();
+    for (const char* w : {"pear", "apple", "fig", "kiwi", "lime"})
+      for (int seg = 2; seg >= 0; --seg) {
+        t.Append();
+        t.FieldByName("w")->SetAsString(w);
+        t.FieldByName("seg")->SetAsInteger(seg);
+        t.FieldByName("n")->SetAsInteger(static_cast<int>(std::string(w).size()) * 10 + seg);
+        t.Post();
+      }
+    db_.Commit();
+  }
+  static std::string Key(TDataSet& t) {
+    return t.FieldByName("w")->AsString() + "/" + t.FieldByName("seg")->AsString();
+  }
+
+  TempDir dir_;
+  TSQLiteDatabase db_;
+};
+
+TEST_F(SqliteTable, WalksInIndexOrderAndGoesToNearestOnTwoFields) {
+  TSQLiteTable t;
+  t.SetBlockSize(4);
+  MakeWords(t);
+  t.SetIndexFieldNames("w;seg");
+  std::vector<std::string> keys;
+  for (t.First(); !t.Eof(); t.Next()) keys.push_back(Key(t));
+  ASSERT_EQ(keys.size(), 15u);
+  EXPECT_EQ(keys.front(), "apple/0");
+  EXPECT_EQ(keys[3], "fig/0");
+  EXPECT_EQ(keys.back(), "pear/2");
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+
+  struct Case {
+    std::string w;
+    int seg;  // -1: one key field
+    std::string expected;
+    bool eof;
+  };
+  const Case cases[] = {
+      {"fig", 1, "fig/1", false},   {"fig", 7, "kiwi/0", false}, {"fi", -1, "fig/0", false},
+      {"kiwi", -1, "kiwi/0", false}, {"zzz", -1, "pear/2", true}, {"", -1, "apple/0", false},
+  };
+  for (const Case& c : cases) {
+    t.SetKey();
+    t.FieldByName("w")->SetAsString(c.w);
+    if (c.seg >= 0) t.FieldByName("seg")->SetAsInteger(c.seg);
+    t.SetKeyFieldCount(c.seg >= 0 ? 2 : 1);
+    t.GotoNearest();
+    EXPECT_EQ(Key(t), c.expected) << c.w << "/" << c.seg;
+    EXPECT_EQ(t.Eof(), c.eof) << c.w;
+    if (!c.eof) {
+      t.Next();
+      EXPECT_GT(Key(t), c.expected);
+    }
+  }
+  t.SetKey();
+  t.FieldByName("w")->SetAsString("lime");
+  t.FieldByName("seg")->SetAsInteger(2);
+  t.SetKeyFieldCount(0);
+  EXPECT_TRUE(t.GotoKey());
+  EXPECT_EQ(Key(t), "lime/2");
+  t.SetKey();
+  t.FieldByName("w")->SetAsString("lim");
+  EXPECT_FALSE(t.GotoKey());
+  EXPECT_EQ(Key(t), "lime/2");
+}
+
+TEST_F(SqliteTable, DescendingIndexOrdersAndSeeksDownwards) {
+  TSQLiteTable t;
+  t.SetBlockSize(3);
+  MakeWords(t);
+  t.SetIndexName("down");
+  EXPECT_TRUE(t.IndexDescending());
+  std::vector<int> values;
+  for (t.First(); !t.Eof(); t.Next()) values.push_back(t.FieldByName("n")->AsInteger());
+  EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+  EXPECT_EQ(values.front(), 52);
+  t.SetKey();
+  t.FieldByName("n")->SetAsInteger(45);  // nothing at 45: the next one down is 42
+  t.GotoNearest();
+  EXPECT_EQ(t.FieldByName("n")->AsInteger(), 42);
+  t.Prior();
+  EXPECT_EQ(t.FieldByName("n")->AsInteger(), 50);
+  // Changing the order keeps the current record.
+  const std::string key = Key(t);
+  t.SetIndexFieldNames("w;seg");
+  EXPECT_EQ(Key(t), key);
+  t.Next();
+  EXPECT_EQ(Key(t), "apple/1");
+}
+
+TEST_F(SqliteTable, ReadsTablesTheApplicationCreated) {
+  db_.ExecuteDirect(
+      "CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(40), body TEXT, pic BLOB, price REAL,"
+      " qty SMALLINT, big BIGINT, ok BOOLEAN, day DATE, note TEXT DEFAULT 'none', \"odd \"\"name\" INT)");
+  db_.ExecuteDirect("INSERT INTO docs (id, title, day) VALUES (30, 'c', '2024-02-29'), (10, 'a', NULL),"
+                    " (20, 'b', NULL)");
+  TSQLiteTable t;
+  t.SetDatabase(&db_);
+  t.SetTableName("docs");
+  t.Open();
+  const std::vector<std::pair<std::string, TFieldType>> expected = {
+      {"id", TFieldType::ftInteger},   {"title", TFieldType::ftString},  {"body", TFieldType::ftMemo},
+      {"pic", TFieldType::ftBlob},     {"price", TFieldType::ftFloat},   {"qty", TFieldType::ftSmallint},
+      {"big", TFieldType::ftLargeint}, {"ok", TFieldType::ftBoolean},    {"day", TFieldType::ftDate},
+      {"note", TFieldType::ftMemo},    {"odd \"name", TFieldType::ftInteger}};
+  ASSERT_EQ(t.FieldCount(), static_cast<int>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(t.Fields(static_cast<int>(i))->FieldName(), expected[i].first);
+    EXPECT_EQ(t.Fields(static_cast<int>(i))->DataType(), expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(t.FieldByName("title")->Size(), 40);
+  // The INTEGER PRIMARY KEY is the primary order.
+  std::vector<int> ids;
+  for (t.First(); !t.Eof(); t.Next()) ids.push_back(t.FieldByName("id")->AsInteger());
+  EXPECT_EQ(ids, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(t.FieldByName("day")->AsString(), "2024-02-29");
+  // A new record gets its rowid and the column defaults it was not given.
+  t.Append();
+  t.FieldByName("title")->SetAsString("d");
+  t.FieldByName("odd \"name")->SetAsInteger(5);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("id")->AsInteger(), 31);
+  EXPECT_EQ(t.FieldByName("note")->AsString(), "none");
+  t.Last();
+  EXPECT_EQ(t.FieldByName("title")->AsString(), "d");
+}
+
+TEST_F(SqliteTable, TransliteratesTextUnlessSwitchedOff) {
+  db_.ExecuteDirect("CREATE TABLE t (s VARCHAR(10), m TEXT)");
+  TSQLiteTable t;
+  t.SetDatabase(&db_);
+  t.SetTableName("t");
+  t.Open();
+  t.Append();
+  t.FieldByName("s")->SetAsString("caf\xE9");  // Windows-1252 e acute
+  t.FieldByName("m")->SetAsString("na\xEFve \x80");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("s")->Value().Bytes(), "caf\xC3\xA9");
+  EXPECT_EQ(t.FieldByName("m")->AsBytes(), "na\xC3\xAFve \xE2\x82\xAC");
+  EXPECT_EQ(t.FieldByName("s")->AsString(), "caf\xE9");
+  auto stream = t.CreateBlobStream(t.FieldByName("m"), TBlobStreamMode::bmRead);
+  EXPECT_EQ(stream->Size(), 7);
+  EXPECT_TRUE(t.Locate("s", {TValue("caf\xE9")}));
+  t.FieldByName("s")->SetTransliterate(false);
+  EXPECT_EQ(t.FieldByName("s")->AsString(), "caf\xC3\xA9");
+  EXPECT_FALSE(t.Locate("s", {TValue("caf\xE9")}));
+  t.Edit();
+  t.FieldByName("s")->SetAsString("x\xE9");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("s")->AsBytes(), "x\xE9");
+}
+
+TEST_F(SqliteTable, ExclusiveOpeningKeepsOthersOut) {
+  db_.ExecuteDirect("CREATE TABLE q (a INTEGER)");
+  TSQLiteTable a, b;
+  for (TSQLiteTable* t : {&a, &b}) {
+    t->SetDatabaseName(dir_.File("t.db"));
+    t->SetTableName("q");
+  }
+  a.SetExclusive(true);
+  a.Open();
+  EXPECT_THROW(b.Open(), EDatabaseError);
+  a.Close();
+  b.Open();
+  EXPECT_THROW(a.Open(), EDatabaseError);
+  b.Close();
+  a.Open();
+  EXPECT_TRUE(a.Exists());
+  a.Close();
+  a.DeleteTable();
+  EXPECT_FALSE(a.Exists());
+  EXPECT_THROW(a.Open(), EDatabaseError);
+}
+
+TEST_F(SqliteTable, AddedIndexesAppearInIndexDefs) {
+  TSQLiteTable t;
+  MakeWords(t);
+  t.AddIndex("byn", "n;w", {TIndexOption::ixUnique});
+  const TIndexDef* def = t.IndexDefs().Find("byn");
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->Fields, "n;w");
+  EXPECT_TRUE(def->Options.Contains(TIndexOption::ixUnique));
+  EXPECT_EQ(t.IndexDefs().GetIndexForFields("n")->Name, "down");
+  EXPECT_EQ(t.IndexDefs().GetIndexForFields("n;w")->Name, "byn");
+  EXPECT_EQ(&t.IndexDefs().FindIndexForFields("w;seg"), t.IndexDefs().Find("ws"));
+  EXPECT_THROW(t.IndexDefs().FindIndexForFields("seg"), EDatabaseError);
+  t.SetIndexName("byn");
+  t.First();
+  EXPECT_EQ(t.FieldByName("n")->AsInteger(), 30);
+  EXPECT_THROW(t.SetIndexName("nosuch"), EDatabaseError);
+  EXPECT_EQ(t.IndexName(), "byn");
+}
+
+TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
+  db_.ExecuteDirect("CREATE TABLE p (id INTEGER, name VARCHAR(20), data BLOB)");
+  TSQLiteQuery q;
+  q.SetDatabase(&db_);
+  q.SQL().Add("INSERT INTO p VALUES (:id, :name,");
+  q.SQL().Add(" :data) -- :notaparam");
+  ASSERT_EQ(q.ParamCount(), 3);
+  q.ParamByName("id").SetDataType(TFieldType::ftInteger);
+  q.ParamByName("data").SetDataType(TFieldType::ftBlob);
+  q.Prepare();
+  EXPECT_TRUE(q.Prepared());
+  for (int i = 1; i <= 3; ++i) {
+    q.Params()[0].SetAsInteger(i);
+    q.ParamByName("name").SetAsString("it's " + std::to_string(i));
+    q.ParamByName("data").SetBlobData("\0\1\2", 3);
+    EXPECT_EQ(q.ExecSQL(), 1);
+  }
+  q.ParamByName("name").Clear();
+  q.Params()[0].SetAsInteger(4);
+  q.ExecSQL();
+
+  TSQLiteQuery s;
+  s.SetDatabase(&db_);
+  s.SQL().SetText("SELECT id, name, data FROM p WHERE id >= :low OR name = ':low' ORDER BY id");
+  s.ParamByName("low").SetAsInteger(2);
+  s.Open();
+  std::vector<std::string> names;
+  for (; !s.Eof(); s.Next()) names.push_back(s.FieldByName("name")->AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"it's 2", "it's 3", ""}));
+  s.First();
+  EXPECT_EQ(s.FieldByName("data")->AsBytes(), std::string("\0\1\2", 3));
+  EXPECT_THROW(s.Edit(), EDatabaseError);  // no update object
+  EXPECT_THROW(s.ParamByName("high"), EDatabaseError);
+
+  TSQLiteQuery bad;
+  bad.SetDatabase(&db_);
+  bad.SQL().SetText("SELECT * FROM p WHERE id = : id");
+  EXPECT_THROW(bad.Open(), EDatabaseError);
+  bad.SQL().SetText("SELECT * FROM nosuch");
+  try {
+    bad.Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos);
+    EXPECT_EQ(e.NativeError(), 1);  // SQLITE_ERROR
+  }
+}
+
+}  // namespace
+}  // namespace lexhound::test
