@@ -1,10 +1,11 @@
-// Bit-set throughput on sets of one million bits (125,000 storage bytes).
+// Bit-set throughput on sets of one million bits (125,000 storage bytes); the dense cases also at
+// ten million, to show that the cost grows linearly.
 //
 // Data: sets filled from std::mt19937 with fixed seeds.
 //   StBits_*: the platform set's And / Or / Recount; bytes/s counts the storage bytes of one set.
 //   Compress_* / Decompress_*: bytes/s counts the bitmap bytes the image stands for (ByteSize()),
 //   so that every method is measured against the same amount of set.
-//     Sparse1     3 bits                               method 1
+//     Sparse1     3 bits a third of the set apart      method 1
 //     Sparse2     200 bits spread 5000 apart           method 3 (gaps; the list form is chosen first)
 //     Sparse3     1000 random bits                     method 5 or 4 (beyond 256 elements)
 //     Runs        long runs of ones and zeros          method 5
@@ -21,32 +22,32 @@
 namespace lexhound {
 namespace {
 
-constexpr std::int32_t kMax = 1'000'000 - 1;
+constexpr std::int32_t kMax = 1'000'000 - 1;  // the set operations' size
 
-TcvBits Random(double density, std::uint32_t seed) {
-  TcvBits bits(kMax);
+TcvBits Random(double density, std::uint32_t seed, std::int32_t max = kMax) {
+  TcvBits bits(max);
   std::mt19937 rng(seed);
   std::bernoulli_distribution coin(density);
-  for (std::int32_t i = 0; i <= kMax; ++i) {
+  for (std::int32_t i = 0; i <= max; ++i) {
     if (coin(rng)) bits.SetBit(i);
   }
   return bits;
 }
 
-TcvBits Spaced(std::int32_t n, std::int32_t step) {
-  TcvBits bits(kMax);
+TcvBits Spaced(std::int32_t n, std::int32_t step, std::int32_t max) {
+  TcvBits bits(max);
   for (std::int32_t i = 0; i < n; ++i) bits.SetBit(i * step);
   return bits;
 }
 
-TcvBits Runs() {
-  TcvBits bits(kMax);
+TcvBits Runs(std::int32_t max) {
+  TcvBits bits(max);
   std::mt19937 rng(11);
   std::uniform_int_distribution<std::int32_t> length(100, 20000);
   std::int32_t at = 0;
   bool ones = false;
-  while (at <= kMax) {
-    const std::int32_t to = std::min(kMax, at + length(rng));
+  while (at <= max) {
+    const std::int32_t to = std::min(max, at + length(rng));
     if (ones) bits.ControlRange(at, to, true);
     ones = !ones;
     at = to + 1;
@@ -54,14 +55,22 @@ TcvBits Runs() {
   return bits;
 }
 
-TcvBits Case(int which) {
+// Case `which` over `size` bits; the sparse cases keep their element counts.
+TcvBits Case(int which, std::int32_t size) {
+  const std::int32_t max = size - 1;
   switch (which) {
-    case 0: return Spaced(3, 400'000);
-    case 1: return Spaced(200, 5000);
-    case 2: return Random(0.001, 3);
-    case 3: return Runs();
-    case 4: return Random(0.5, 4);
-    default: return Random(0.97, 5);
+    case 0:
+      return Spaced(3, max / 3, max);
+    case 1:
+      return Spaced(200, 5000, max);
+    case 2:
+      return Random(1000.0 / size, 3, max);
+    case 3:
+      return Runs(max);
+    case 4:
+      return Random(0.5, 4, max);
+    default:
+      return Random(0.97, 5, max);
   }
 }
 
@@ -99,7 +108,7 @@ void StBits_Recount(benchmark::State& state) {
 BENCHMARK(StBits_Recount);
 
 void Compress(benchmark::State& state) {
-  const TcvBits bits = Case(static_cast<int>(state.range(0)));
+  const TcvBits bits = Case(static_cast<int>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
   std::vector<std::uint8_t> img(static_cast<std::size_t>(bits.CompressBufferSize()));
   std::int32_t size = 0;
   for (auto _ : state) {
@@ -111,14 +120,17 @@ void Compress(benchmark::State& state) {
                  std::to_string(size));
   state.SetBytesProcessed(state.iterations() * bits.ByteSize());
 }
-BENCHMARK(Compress)->DenseRange(0, 5);
+BENCHMARK(Compress)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {1'000'000}})
+    ->Args({4, 10'000'000})
+    ->Args({5, 10'000'000});
 
 void Decompress(benchmark::State& state) {
-  const TcvBits bits = Case(static_cast<int>(state.range(0)));
+  const TcvBits bits = Case(static_cast<int>(state.range(0)), static_cast<std::int32_t>(state.range(1)));
   std::vector<std::uint8_t> img(static_cast<std::size_t>(bits.CompressBufferSize()));
   const std::int32_t size = bits.CompressTo(img.data());
   img.resize(static_cast<std::size_t>(size));
-  TcvBits target(kMax);
+  TcvBits target(bits.Max());
   for (auto _ : state) {
     target.DecompressFrom(img.data(), img.size());
     benchmark::DoNotOptimize(target.Count());
@@ -127,7 +139,10 @@ void Decompress(benchmark::State& state) {
                  std::to_string(image::ReadInt(img.data(), image::kMethod)));
   state.SetBytesProcessed(state.iterations() * bits.ByteSize());
 }
-BENCHMARK(Decompress)->DenseRange(0, 5);
+BENCHMARK(Decompress)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 5, 1), {1'000'000}})
+    ->Args({4, 10'000'000})
+    ->Args({5, 10'000'000});
 
 }  // namespace
 }  // namespace lexhound

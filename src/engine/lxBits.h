@@ -73,7 +73,8 @@ void WriteInt(void* image, std::size_t offset, std::int32_t value);
 //   30477 "Invalid block size": a copy image of the wrong size for CopyFrom / SwitchTo.
 //   30480 "Invalid parameter": bad positions or ranges for Assemble, BreakApart, ControlRange,
 //         Append*.
-// A failed load changes nothing.
+// A failed load changes nothing, except that a run-length payload found inconsistent while it is
+// expanded leaves the set empty.
 class TcvBits : public TStBits {
  public:
   explicit TcvBits(std::int32_t max_bit = 0);

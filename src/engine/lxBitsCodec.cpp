@@ -1,6 +1,8 @@
 // The compressed image of TcvBits: the encoder's choice among the five methods, the run-length
 // coder, and the checked decoder.
 
+#include <smmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -75,6 +77,18 @@ inline std::size_t NextPair(const std::uint8_t* in, std::size_t from, std::size_
   return n;
 }
 
+// Flags of 64 positions from p: bit k is set when p[k] == p[k + 1] (reads 65 bytes).
+inline std::uint64_t PairWindow(const std::uint8_t* p) {
+  std::uint64_t flags = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k + 1));
+    flags |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))))
+             << (16 * k);
+  }
+  return flags;
+}
+
 inline void CopySmall(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
   if (n > 16) {
     std::memcpy(out, in, n);
@@ -91,8 +105,55 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
   if (n <= 1) return -1;
   const std::size_t limit = n - 1;  // the output may never reach this length
   std::size_t o = 0;
-  std::size_t literal = SIZE_MAX;  // position of the open literal group's control byte
   std::size_t i = 0;
+  // Each step writes the bytes up to the next pair of equal bytes as literals (possibly none),
+  // then the run that starts there. Pairs are read from a window of 64 flags (flag k: byte
+  // base + k equals its successor), so a step costs a few bit operations. The output only grows,
+  // so running out of room is tested once per step while far from the limit; short literal
+  // stretches are written with one 16-byte store and a control byte that the next step
+  // overwrites when the stretch is empty.
+  std::size_t base = 0;
+  std::uint64_t pairs = 0;
+  bool window = false;
+  while (o + 160 < limit) {
+    if (!window || i >= base + 64) {
+      if (i + 80 > n) break;
+      base = i;
+      pairs = PairWindow(in + i);
+      window = true;
+    }
+    const std::uint64_t ahead = pairs >> (i - base);
+    const std::size_t literals =
+        ahead != 0 ? static_cast<std::size_t>(std::countr_zero(ahead)) : NextPair(in, i, n) - i;
+    if (literals <= 16) {
+      out[o] = static_cast<std::uint8_t>(literals);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 1),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+      o += (literals != 0) + literals;
+    } else {
+      for (std::size_t k = 0; k < literals;) {
+        const std::size_t take = std::min<std::size_t>(literals - k, 127);
+        if (o + 1 + take >= limit) return -1;
+        out[o] = static_cast<std::uint8_t>(take);
+        std::memcpy(out + o + 1, in + i + k, take);
+        o += 1 + take;
+        k += take;
+      }
+    }
+    i += literals;
+    if (i >= n) return static_cast<std::int64_t>(o);
+    // The run ends at the first byte whose flag is clear; beyond the window, count it directly.
+    const std::uint64_t ends = i < base + 64 ? ~pairs >> (i - base) : 0;
+    const std::size_t run =
+        ends != 0 ? static_cast<std::size_t>(std::countr_zero(ends)) + 1 : RunLength(in, i, n, 127);
+    if (o + 2 >= limit) return -1;  // only after a long literal stretch
+    out[o] = static_cast<std::uint8_t>(128 + run);
+    out[o + 1] = in[i];
+    o += 2;
+    i += run;
+  }
+  // Near the limit or the end: one byte at a time, with the limit tested before every write.
+  std::size_t literal = SIZE_MAX;  // position of the open literal group's control byte
   while (i < n) {
     if (i + 1 < n && in[i] == in[i + 1]) {
       const std::size_t run = RunLength(in, i, n, 127);
@@ -103,7 +164,6 @@ std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out)
       literal = SIZE_MAX;
       continue;
     }
-    // Bytes that differ from their successors, up to where a pair of equal bytes begins.
     const std::size_t end = NextPair(in, i + 1, n);
     while (i < end) {
       if (literal == SIZE_MAX || out[literal] == 127) {
@@ -147,8 +207,8 @@ inline void PutBit(std::uint8_t* bits, std::int32_t n) {
 // Writes the elements of a set with 3 <= n <= 256 bits: the gap form (method 3) when `try_gaps`
 // and every gap fits 16 bits, otherwise the 32-bit list without First and Last (method 2). Returns
 // the Size and sets `method`.
-std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first,
-                           std::int32_t n, bool try_gaps, std::int32_t& method) {
+std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first, std::int32_t n,
+                           bool try_gaps, std::int32_t& method) {
   std::array<std::int32_t, 256> after_first;  // the n - 1 elements after First, ascending
   std::int32_t e = first;
   bool gaps_fit = try_gaps;
@@ -196,43 +256,6 @@ void CheckSpan(const Plan& p, std::uint8_t low, std::uint8_t high, std::int64_t 
       !((high >> (p.last & 7)) & 1u) || (high & ~through_last & 0xFFu) != 0) {
     Corrupt();
   }
-}
-
-// Walks a run-length payload without writing: the output must be exactly `room` bytes.
-void CheckRle(const Plan& p, std::size_t room) {
-  const std::uint8_t* in = p.payload;
-  const std::size_t n = p.payload_length;
-  std::size_t i = 0;
-  std::size_t o = 0;
-  std::int64_t bit_count = 0;
-  std::uint8_t low = 0;
-  std::uint8_t high = 0;
-  while (i < n) {
-    const std::uint8_t c = in[i++];
-    if (c >= 128) {
-      const std::size_t run = c - 128u;
-      if (i >= n) Corrupt();
-      const std::uint8_t v = in[i++];
-      if (run > room - o) TooSmall();
-      if (run == 0) continue;
-      bit_count += static_cast<std::int64_t>(run) * std::popcount(static_cast<unsigned>(v));
-      if (o == 0) low = v;
-      o += run;
-      high = v;
-    } else {
-      const std::size_t take = c;
-      if (take > n - i) Corrupt();
-      if (take > room - o) TooSmall();
-      if (take == 0) continue;
-      bit_count += detail::PopCountBytes(in + i, take);
-      if (o == 0) low = in[i];
-      o += take;
-      high = in[i + take - 1];
-      i += take;
-    }
-  }
-  if (o != room) Corrupt();
-  CheckSpan(p, low, high, bit_count);
 }
 
 // Reads and verifies the header and payload of `img` (length bytes available) for a set of
@@ -294,28 +317,59 @@ Plan Verify(const std::uint8_t* img, std::size_t length, std::int32_t max_bit) {
                 detail::PopCountBytes(p.payload, static_cast<std::size_t>(d)));
       break;
     default:
+      // The run-length payload is checked while it is expanded (ExpandRle).
       if (n < 1 || payload < 1) Corrupt();
-      CheckRle(p, static_cast<std::size_t>(d));
       break;
   }
   return p;
 }
 
-// Expands a verified run-length payload into `out`.
-void DecodeRle(const Plan& p, std::uint8_t* out) {
+// Expands a run-length payload into `out`, which must receive exactly `room` bytes; `writable`
+// (>= room) bytes from `out` on may be written, and the bytes beyond `room` are left undefined.
+// Raises for a payload that overflows `room`, ends inside a group or falls short.
+void ExpandRle(const Plan& p, std::uint8_t* out, std::size_t room, std::size_t writable) {
   const std::uint8_t* in = p.payload;
+  const std::size_t n = p.payload_length;
   std::size_t i = 0;
-  while (i < p.payload_length) {
-    const std::uint8_t c = in[i++];
-    if (c >= 128) {
-      std::memset(out, in[i++], c - 128u);
-      out += c - 128u;
-    } else {
-      std::memcpy(out, in + i, c);
-      out += c;
-      i += c;
+  std::size_t o = 0;
+  // Whole 16-byte stores of either the literal bytes or the repeated byte, whichever the group
+  // holds, so that the short groups of dense sets cost no branch on their kind.
+  while (i + 17 <= n && o + 16 <= writable) {
+    const unsigned c = in[i];
+    const std::size_t len = c & 127u;
+    const bool run = c >= 128;
+    if (len > room - o) TooSmall();
+    const __m128i literal = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
+    const __m128i repeated = _mm_set1_epi8(static_cast<char>(in[i + 1]));
+    const __m128i pick = _mm_set1_epi8(static_cast<char>(run ? -1 : 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_blendv_epi8(literal, repeated, pick));
+    if (len > 16) {
+      if (run) {
+        std::memset(out + o, in[i + 1], len);
+      } else {
+        if (len > n - i - 1) Corrupt();
+        std::memcpy(out + o, in + i + 1, len);
+      }
     }
+    i += run ? 2 : 1 + len;
+    o += len;
   }
+  while (i < n) {
+    const unsigned c = in[i++];
+    const std::size_t len = c & 127u;
+    if (c >= 128) {
+      if (i >= n) Corrupt();
+      if (len > room - o) TooSmall();
+      std::memset(out + o, in[i++], len);
+    } else {
+      if (len > n - i) Corrupt();
+      if (len > room - o) TooSmall();
+      std::memcpy(out + o, in + i, len);
+      i += len;
+    }
+    o += len;
+  }
+  if (o != room) Corrupt();
 }
 
 }  // namespace
@@ -391,8 +445,8 @@ std::int32_t TcvBits::CompressTo(void* target) const {
           size = copy_bytes();
           break;
         default: {
-          const std::int64_t encoded = detail::EncodeRle(bits + first_byte,
-                                                         static_cast<std::size_t>(d), img + kPayload);
+          const std::int64_t encoded =
+              detail::EncodeRle(bits + first_byte, static_cast<std::size_t>(d), img + kPayload);
           size = encoded < 0 ? copy_bytes() : kCompressedHeader + encoded;
           const std::int64_t gap_size = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
           if (g < size) {
@@ -436,13 +490,20 @@ void TcvBits::DecompressFrom(const void* source, std::size_t length) {
   if (p.method >= 4) {
     const std::size_t lo = static_cast<std::size_t>(p.first / 8);
     const std::size_t hi = static_cast<std::size_t>(p.last / 8);
-    std::memset(bits, 0, lo);
-    std::memset(bits + hi + 1, 0, bytes - hi - 1);
     if (p.method == 4) {
       std::memcpy(bits + lo, p.payload, hi - lo + 1);
     } else {
-      DecodeRle(p, bits + lo);
+      // Checked as it is expanded: a payload found inconsistent leaves the set empty.
+      try {
+        ExpandRle(p, bits + lo, hi - lo + 1, bytes - lo);
+        CheckSpan(p, bits[lo], bits[hi], detail::PopCountBytes(bits + lo, hi - lo + 1));
+      } catch (...) {
+        ClearBits();
+        throw;
+      }
     }
+    std::memset(bits, 0, lo);
+    std::memset(bits + hi + 1, 0, bytes - hi - 1);
   } else {
     std::memset(bits, 0, bytes);
     if (p.n >= 1) PutBit(bits, p.first);
@@ -488,9 +549,8 @@ void TcvBits::DecompressFrom(const void* source) { DecompressFrom(source, Truste
 
 void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
   const auto* img = static_cast<const std::uint8_t*>(source);
-  const std::int32_t last = length >= static_cast<std::size_t>(kCompressedHeader)
-                                ? image::ReadInt(img, image::kLast)
-                                : 0;
+  const std::int32_t last =
+      length >= static_cast<std::size_t>(kCompressedHeader) ? image::ReadInt(img, image::kLast) : 0;
   if (last > Max()) {
     Verify(img, length, last);  // a corrupt image must not grow the set
     SetMax(last);
@@ -498,8 +558,6 @@ void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
   DecompressFrom(source, length);
 }
 
-void TcvBits::DecompressFromEx(const void* source) {
-  DecompressFromEx(source, TrustedLength(source));
-}
+void TcvBits::DecompressFromEx(const void* source) { DecompressFromEx(source, TrustedLength(source)); }
 
 }  // namespace lexhound

@@ -110,8 +110,7 @@ void TlxBits::ResizeFrom(const void* image) {
 void TlxBits::BeforeState(TlxEngine& engine, TEngineState state) {
   TlxTextLink* text = engine.TextLink();
   if (text == nullptr) return;
-  const std::int64_t range =
-      static_cast<std::int64_t>(text->GetMaxIndex()) - text->GetMinIndex();
+  const std::int64_t range = static_cast<std::int64_t>(text->GetMaxIndex()) - text->GetMinIndex();
   std::int64_t capacity;
   switch (state) {
     case TEngineState::esMake:

@@ -25,8 +25,7 @@ inline std::uint8_t TailMask(std::int32_t max_bit) {
 }
 
 // Index of the first byte from `from` on whose value xor `flip` is nonzero, or -1.
-std::int64_t ScanForward(const std::uint8_t* p, std::size_t from, std::size_t bytes,
-                         std::uint8_t flip) {
+std::int64_t ScanForward(const std::uint8_t* p, std::size_t from, std::size_t bytes, std::uint8_t flip) {
   const std::uint64_t flip64 = 0x0101010101010101ull * flip;
   std::size_t i = from;
   for (; i + 8 <= bytes; i += 8) {
@@ -55,8 +54,7 @@ std::int64_t ScanBackward(const std::uint8_t* p, std::size_t end, std::uint8_t f
 }
 
 // Next bit at or after `start` whose value is `!clear`, limited to bits 0..max_bit; -1 if none.
-std::int32_t FindForward(const std::uint8_t* p, std::int32_t max_bit, std::int64_t start,
-                         bool clear) {
+std::int32_t FindForward(const std::uint8_t* p, std::int32_t max_bit, std::int64_t start, bool clear) {
   if (start < 0) start = 0;
   if (start > max_bit) return -1;
   const std::uint8_t flip = clear ? 0xFF : 0x00;
@@ -75,8 +73,7 @@ std::int32_t FindForward(const std::uint8_t* p, std::int32_t max_bit, std::int64
 }
 
 // Last bit at or before `start` whose value is `!clear`; -1 if none.
-std::int32_t FindBackward(const std::uint8_t* p, std::int32_t max_bit, std::int64_t start,
-                          bool clear) {
+std::int32_t FindBackward(const std::uint8_t* p, std::int32_t max_bit, std::int64_t start, bool clear) {
   if (start > max_bit) start = max_bit;
   if (start < 0) return -1;
   const std::uint8_t flip = clear ? 0xFF : 0x00;
@@ -85,8 +82,7 @@ std::int32_t FindBackward(const std::uint8_t* p, std::int32_t max_bit, std::int6
   if (last != 0) return static_cast<std::int32_t>(byte * 8 + 31 - std::countl_zero(last));
   const std::int64_t b = ScanBackward(p, byte, flip);
   if (b < 0) return -1;
-  return static_cast<std::int32_t>(
-      b * 8 + 31 - std::countl_zero(static_cast<unsigned>(p[b] ^ flip)));
+  return static_cast<std::int32_t>(b * 8 + 31 - std::countl_zero(static_cast<unsigned>(p[b] ^ flip)));
 }
 
 enum class Combine { kAnd, kOr, kSub };
@@ -154,9 +150,7 @@ std::int64_t FirstNonZeroByte(const std::uint8_t* p, std::size_t bytes) {
   return ScanForward(p, 0, bytes, 0);
 }
 
-std::int64_t LastNonZeroByte(const std::uint8_t* p, std::size_t bytes) {
-  return ScanBackward(p, bytes, 0);
-}
+std::int64_t LastNonZeroByte(const std::uint8_t* p, std::size_t bytes) { return ScanBackward(p, bytes, 0); }
 
 }  // namespace detail
 
@@ -249,18 +243,15 @@ std::int32_t TStBits::PrevClear(std::int32_t n) const {
 }
 
 void TStBits::AndBits(const TStBits& other) {
-  count_ = static_cast<std::int32_t>(
-      CombineInto<Combine::kAnd>(bits_, max_, other.bits_, other.max_));
+  count_ = static_cast<std::int32_t>(CombineInto<Combine::kAnd>(bits_, max_, other.bits_, other.max_));
 }
 
 void TStBits::OrBits(const TStBits& other) {
-  count_ = static_cast<std::int32_t>(
-      CombineInto<Combine::kOr>(bits_, max_, other.bits_, other.max_));
+  count_ = static_cast<std::int32_t>(CombineInto<Combine::kOr>(bits_, max_, other.bits_, other.max_));
 }
 
 void TStBits::SubBits(const TStBits& other) {
-  count_ = static_cast<std::int32_t>(
-      CombineInto<Combine::kSub>(bits_, max_, other.bits_, other.max_));
+  count_ = static_cast<std::int32_t>(CombineInto<Combine::kSub>(bits_, max_, other.bits_, other.max_));
 }
 
 void TStBits::InvertBits() {
@@ -292,8 +283,7 @@ void TStBits::CopyBits(const TStBits& other) {
 }
 
 bool TStBits::Equals(const TStBits& other) const {
-  return max_ == other.max_ &&
-         std::memcmp(bits_, other.bits_, static_cast<std::size_t>(ByteSize())) == 0;
+  return max_ == other.max_ && std::memcmp(bits_, other.bits_, static_cast<std::size_t>(ByteSize())) == 0;
 }
 
 void TStBits::AttachStorage(std::uint8_t* outside, std::int32_t count) {

@@ -120,8 +120,7 @@ TEST_F(BitsHolder, ControlBitLoadsEachKindOfSource) {
     const void* source = c.source.empty() ? nullptr : (c.same_block ? target.data() : c.source.data());
     holder.ControlBit(source, target.data(), true, 77);
     EXPECT_EQ(ElementsOfCopy(target), c.expected);
-    EXPECT_EQ(image::ReadInt(target.data(), image::kCount),
-              static_cast<std::int32_t>(c.expected.size()));
+    EXPECT_EQ(image::ReadInt(target.data(), image::kCount), static_cast<std::int32_t>(c.expected.size()));
     EXPECT_EQ(image::ReadInt(target.data(), image::kSize), holder.CopyBufferSize());
     if (!c.same_block) {
       EXPECT_EQ(image::ReadInt(target.data(), image::kStamp), 42);

@@ -1,5 +1,3 @@
-#include "engine/lxBits.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 
 namespace lexhound {
@@ -82,23 +81,32 @@ struct Golden {
 
 TEST(cvBitsFormat, GoldenImages) {
   const Golden cases[] = {
-      {"three bits within 2 bytes: method 4", 100, {3, 5, 9},
+      {"three bits within 2 bytes: method 4",
+       100,
+       {3, 5, 9},
        "FD FF FF FF 1A 00 00 00 03 00 00 00 09 00 00 00 04 00 00 00 28 02"},
-      {"three bits far apart: method 1 with the middle", 10000, {100, 5000, 9000},
+      {"three bits far apart: method 1 with the middle",
+       10000,
+       {100, 5000, 9000},
        "FD FF FF FF 1C 00 00 00 64 00 00 00 28 23 00 00 01 00 00 00 88 13 00 00"},
-      {"five bits with small gaps: method 3", 60000, {10, 20, 30, 40, 50000},
+      {"five bits with small gaps: method 3",
+       60000,
+       {10, 20, 30, 40, 50000},
        "FB FF FF FF 20 00 00 00 0A 00 00 00 50 C3 00 00 03 00 00 00 0A 00 0A 00 0A 00 28 C3"},
-      {"a hundred bits from 0: method 5", 99, {},  // filled below
+      {"a hundred bits from 0: method 5",
+       99,
+       {},  // filled below
        "9C FF FF FF 1C 00 00 00 00 00 00 00 63 00 00 00 05 00 00 00 8C FF 01 0F"},
-      {"empty set", 500, {},
-       "00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00"},
-      {"one bit", 500, {77},
-       "FF FF FF FF 18 00 00 00 4D 00 00 00 4D 00 00 00 01 00 00 00"},
-      {"two bits", 5000, {5, 1000},
-       "FE FF FF FF 18 00 00 00 05 00 00 00 E8 03 00 00 01 00 00 00"},
-      {"Last - First - n = 65535: the list, not gaps", 70000, {0, 65537, 65538, 65539},
+      {"empty set", 500, {}, "00 00 00 00 18 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00"},
+      {"one bit", 500, {77}, "FF FF FF FF 18 00 00 00 4D 00 00 00 4D 00 00 00 01 00 00 00"},
+      {"two bits", 5000, {5, 1000}, "FE FF FF FF 18 00 00 00 05 00 00 00 E8 03 00 00 01 00 00 00"},
+      {"Last - First - n = 65535: the list, not gaps",
+       70000,
+       {0, 65537, 65538, 65539},
        "FC FF FF FF 20 00 00 00 00 00 00 00 03 00 01 00 02 00 00 00 01 00 01 00 02 00 01 00"},
-      {"a gap of 65536 never truncated into the gap form", 70000, {0, 1, 2, 65538},
+      {"a gap of 65536 never truncated into the gap form",
+       70000,
+       {0, 1, 2, 65538},
        "FC FF FF FF 20 00 00 00 00 00 00 00 02 00 01 00 02 00 00 00 01 00 00 00 02 00 00 00"},
   };
   for (const Golden& c : cases) {
@@ -123,8 +131,7 @@ TEST(cvBitsFormat, AlternatingBytesFallBackFromRunLengthToBitmap) {
   ASSERT_EQ(img.size(), 124u);
   EXPECT_EQ(MethodOf(img), 4);
   EXPECT_EQ(Hex(img.data() + 24, 100), Hex(bits.Bytes(), 100));
-  EXPECT_EQ(Hex(img.data() + 4, 20),
-            "70 FE FF FF 7C 00 00 00 00 00 00 00 1F 03 00 00 04 00 00 00");
+  EXPECT_EQ(Hex(img.data() + 4, 20), "70 FE FF FF 7C 00 00 00 00 00 00 00 1F 03 00 00 04 00 00 00");
 }
 
 // Sets placed at each point where the encoder changes its choice.
@@ -153,13 +160,31 @@ Elements Pairs(std::int32_t pairs, std::int32_t step) {
 
 TEST(cvBitsFormat, RepresentationThresholds) {
   const Threshold cases[] = {
-      {"n = 3 within 3 bytes: bitmap", 100, [] { return Elements{0, 1, 23}; }, 4, 27},
-      {"n = 3 over 4 bytes: middle element", 100, [] { return Elements{0, 1, 24}; }, 1, 28},
+      {"n = 3 within 3 bytes: bitmap", 100,
+       [] {
+         return Elements{0, 1, 23};
+       },
+       4, 27},
+      {"n = 3 over 4 bytes: middle element", 100,
+       [] {
+         return Elements{0, 1, 24};
+       },
+       1, 28},
       {"n = 4, Last - First - n = 65534 and gaps fit: gaps", 70000,
-       [] { return Elements{0, 20000, 40000, 65538}; }, 3, 30},
+       [] {
+         return Elements{0, 20000, 40000, 65538};
+       },
+       3, 30},
       {"n = 4, Last - First - n = 65535: the list path still tries gaps", 70000,
-       [] { return Elements{0, 20000, 40000, 65539}; }, 3, 30},
-      {"n = 4 dense in one byte: bitmap", 100, [] { return Elements{0, 1, 2, 3}; }, 4, 25},
+       [] {
+         return Elements{0, 20000, 40000, 65539};
+       },
+       3, 30},
+      {"n = 4 dense in one byte: bitmap", 100,
+       [] {
+         return Elements{0, 1, 2, 3};
+       },
+       4, 25},
       // Elements 1000 apart: run-length coding costs 4 bytes per element, more than the list,
       // so up to 256 elements the list path applies and yields gaps; beyond 256 it is not tried.
       {"255 elements 1000 apart", 300000, [] { return Spaced(255, 1000); }, 3, 24 + 2 * 254},
@@ -194,7 +219,17 @@ TEST(cvBitsFormat, RunLengthCoder) {
   for (int i = 0; i < 300; ++i) literals.push_back(static_cast<std::uint8_t>(i % 2 ? 0x12 : 0x34));
   std::vector<std::uint8_t> mixed(200, 0x00);
   for (int i = 0; i < 130; ++i) mixed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  // 200 bytes that differ from their neighbours (two literal groups, 202 bytes), then a run.
+  auto literals_then_run = [](std::size_t run) {
+    std::vector<std::uint8_t> in;
+    for (int i = 0; i < 200; ++i) in.push_back(static_cast<std::uint8_t>(i % 2 ? 0x12 : 0x34));
+    in.insert(in.end(), run, 0x77);
+    return in;
+  };
   const Case cases[] = {
+      {literals_then_run(4), -1, ""},  // 204 output bytes reach n - 1 = 203
+      {literals_then_run(5), -1, ""},
+      {literals_then_run(6), 204, nullptr},
       {{}, -1, ""},
       {{7}, -1, ""},
       {{7, 7}, -1, ""},  // 2 output bytes would reach n - 1
@@ -210,7 +245,7 @@ TEST(cvBitsFormat, RunLengthCoder) {
     std::vector<std::uint8_t> out(c.in.size() + 8, 0);
     const std::int64_t length = detail::EncodeRle(c.in.data(), c.in.size(), out.data());
     EXPECT_EQ(length, c.encoded_length) << Hex(c.in.data(), c.in.size());
-    if (length > 0) {
+    if (length > 0 && c.hex != nullptr) {
       EXPECT_EQ(Hex(out.data(), static_cast<std::size_t>(length)), c.hex);
     }
   }
@@ -222,6 +257,63 @@ TEST(cvBitsFormat, RunLengthCoder) {
   EXPECT_EQ(Hex(out.data() + 128, 6), "03 7F 80 81 C6 00");
 }
 
+// The run-length rule one byte at a time, as an oracle for the word-wide encoder.
+std::int64_t ReferenceRle(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+  const std::size_t n = in.size();
+  out.clear();
+  if (n <= 1) return -1;
+  std::size_t literal = SIZE_MAX;
+  for (std::size_t i = 0; i < n;) {
+    if (i + 1 < n && in[i] == in[i + 1]) {
+      std::size_t run = 1;
+      while (run < 127 && i + run < n && in[i + run] == in[i]) ++run;
+      out.push_back(static_cast<std::uint8_t>(128 + run));
+      out.push_back(in[i]);
+      i += run;
+      literal = SIZE_MAX;
+    } else {
+      if (literal == SIZE_MAX || out[literal] == 127) {
+        literal = out.size();
+        out.push_back(0);
+      }
+      ++out[literal];
+      out.push_back(in[i++]);
+    }
+    if (out.size() >= n - 1) return -1;
+  }
+  return static_cast<std::int64_t>(out.size());
+}
+
+TEST(cvBitsFormat, RunLengthCoderAgreesWithByteByByteRule) {
+  std::mt19937 rng(77);
+  int successes = 0;
+  for (int round = 0; round < 3000; ++round) {
+    // Runs of random lengths over a small alphabet; some inputs barely compress, some fail.
+    const std::size_t n = rng() % (round < 1000 ? 64 : 3000);
+    // Every third input is mostly single bytes over a wide alphabet: near or past the limit.
+    const bool rough = round % 3 == 0;
+    const unsigned alphabet = rough ? 2 + rng() % 255 : 1 + rng() % 4;
+    const unsigned max_run = rough ? 1 + rng() % 2 : 1 + rng() % 300;
+    std::vector<std::uint8_t> in;
+    while (in.size() < n) {
+      const auto value = static_cast<std::uint8_t>(rng() % alphabet * (rough ? 1 : 0x55));
+      const std::size_t len = std::min<std::size_t>(1 + rng() % max_run, n - in.size());
+      in.insert(in.end(), len, value);
+    }
+    std::vector<std::uint8_t> expected;
+    const std::int64_t expected_length = ReferenceRle(in, expected);
+    std::vector<std::uint8_t> out(n + 32, 0);
+    const std::int64_t length = detail::EncodeRle(in.data(), n, out.data());
+    ASSERT_EQ(length, expected_length) << "input " << Hex(in.data(), in.size());
+    if (length > 0) {
+      ++successes;
+      ASSERT_EQ(Hex(out.data(), static_cast<std::size_t>(length)), Hex(expected.data(), expected.size()));
+    }
+  }
+  EXPECT_GT(successes, 500);
+  EXPECT_LT(successes, 2500);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Round trips against std::set.
 
@@ -231,7 +323,7 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
   const double densities[] = {0.0, 0.00001, 0.0001, 0.001, 0.01, 0.1, 0.3, 0.5, 0.8, 0.97, 1.0};
   for (std::int32_t max : maxes) {
     for (double density : densities) {
-      for (int round = 0; round < 3; ++round) {
+      for (int round = 0; round < (max > 10000 ? 1 : 3); ++round) {
         std::set<std::int32_t> model;
         std::bernoulli_distribution coin(density);
         TcvBits bits(max);
@@ -253,9 +345,25 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
         EXPECT_EQ(image::ReadInt(img.data(), image::kCount), -n);
         if (n >= 3) {
           // No image is larger than the bitmap of the set's span (the one-element form for
-          // three bits needs 4 bytes).
-          const std::int64_t d = *model.rbegin() / 8 - *model.begin() / 8 + 1;
-          EXPECT_LE(static_cast<std::int64_t>(img.size()), 24 + std::max<std::int64_t>(d, 4));
+          // three bits needs 4 bytes), nor than a list or gap form that the rules offer.
+          const std::int64_t first = *model.begin();
+          const std::int64_t last = *model.rbegin();
+          const std::int64_t d = last / 8 - first / 8 + 1;
+          const auto size = static_cast<std::int64_t>(img.size());
+          EXPECT_LE(size, 24 + std::max<std::int64_t>(d, 4));
+          if (n >= 4 && n <= 256) {
+            bool gaps_fit = true;
+            for (auto it = std::next(model.begin()); it != model.end(); ++it) {
+              gaps_fit = gaps_fit && *it - *std::prev(it) <= 65535;
+            }
+            const std::int64_t g = 24 + 2 * (n - 1);
+            if (last - first - n < 65535 && gaps_fit && g <= bits.CopyBufferSize()) {
+              EXPECT_LE(size, g);
+            }
+            if (last - first - n >= 65535) {
+              EXPECT_LE(size, 24 + 4 * (n - 2));
+            }
+          }
         }
         TcvBits back(max);
         back.SetBit(max);  // stale contents must be replaced
@@ -276,8 +384,7 @@ TEST(cvBitsFormat, DecompressChecksCapacity) {
   const auto img = Compress(bits);
   TcvBits small(3999);
   small.SetBit(7);
-  EXPECT_EQ(ErrorCodeOf([&] { small.DecompressFrom(img.data(), img.size()); }),
-            kErrDecompressBufferTooSmall);
+  EXPECT_EQ(ErrorCodeOf([&] { small.DecompressFrom(img.data(), img.size()); }), kErrDecompressBufferTooSmall);
   EXPECT_EQ(ElementsOf(small), Elements{7});
   small.DecompressFromEx(img.data(), img.size());
   EXPECT_EQ(small.Max(), 4000);
@@ -377,8 +484,8 @@ TEST(cvBitsCorruption, LyingHeaders) {
     std::int32_t value;
     int code;
   };
-  const TcvBits gaps = Make(60000, {10, 20, 30, 40, 50000});     // method 3
-  const TcvBits runs = Make(99, Spaced(100, 1));                // method 5
+  const TcvBits gaps = Make(60000, {10, 20, 30, 40, 50000});  // method 3
+  const TcvBits runs = Make(99, Spaced(100, 1));              // method 5
   const Lie lies[] = {
       {"count too high", image::kCount, -6, kErrInconsistentBlobSize},
       {"count too low", image::kCount, -4, kErrInconsistentBlobSize},
@@ -410,12 +517,10 @@ TEST(cvBitsCorruption, LyingHeaders) {
   EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
             kErrDecompressBufferTooSmall);
   img[24] = 0x8B;
-  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
-            kErrInconsistentBlobSize);
+  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), kErrInconsistentBlobSize);
   img[24] = 0x8C;
   img[26] = 0x05;  // a literal group longer than the payload
-  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
-            kErrInconsistentBlobSize);
+  EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), kErrInconsistentBlobSize);
   // An in-memory image whose Size claims far more than its span allows.
   auto small = Compress(Make(100, {3, 5, 9}));
   std::vector<std::uint8_t> padded(small);

@@ -1,10 +1,10 @@
-#include "platform/StBits.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "platform/StBits.h"
 
 namespace lexhound {
 namespace {
@@ -94,10 +94,22 @@ TEST(StBits, SingleBitOperationsAndSearchesMatchModel) {
         const std::int32_t i = pick(rng);
         const auto u = static_cast<std::size_t>(i);
         switch (k % 4) {
-          case 0: bits.ToggleBit(i); model[u] = !model[u]; break;
-          case 1: bits.ClearBit(i); model[u] = false; break;
-          case 2: bits.SetBit(i); model[u] = true; break;
-          default: bits.ControlBit(i, k % 3 == 0); model[u] = (k % 3 == 0); break;
+          case 0:
+            bits.ToggleBit(i);
+            model[u] = !model[u];
+            break;
+          case 1:
+            bits.ClearBit(i);
+            model[u] = false;
+            break;
+          case 2:
+            bits.SetBit(i);
+            model[u] = true;
+            break;
+          default:
+            bits.ControlBit(i, k % 3 == 0);
+            model[u] = (k % 3 == 0);
+            break;
         }
       }
       ExpectMatches(bits, model);
@@ -107,8 +119,8 @@ TEST(StBits, SingleBitOperationsAndSearchesMatchModel) {
 
 TEST(StBits, CombinationsMatchModelAcrossCapacities) {
   std::mt19937 rng(4242);
-  const std::int32_t pairs[][2] = {{63, 63}, {64, 64}, {100, 100}, {100, 37}, {37, 100},
-                                   {1000, 1003}, {1003, 1000}, {4099, 70}, {0, 9}, {9, 0}};
+  const std::int32_t pairs[][2] = {{63, 63},     {64, 64},     {100, 100}, {100, 37}, {37, 100},
+                                   {1000, 1003}, {1003, 1000}, {4099, 70}, {0, 9},    {9, 0}};
   for (const auto& p : pairs) {
     for (double density : {0.1, 0.5, 0.9}) {
       SCOPED_TRACE(testing::Message() << p[0] << " with " << p[1] << " density " << density);
