@@ -1,46 +1,17 @@
 #include "engine/lxMake.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
 #include <utility>
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 #include "platform/Streams.h"
 
 namespace lexhound {
 
-namespace {
-
 using enum TEngineState;
-
-// Runs a clean-up step when the scope ends. When the scope ends by an exception, an error of the
-// clean-up itself is dropped so that the first error is the one the caller sees; otherwise it
-// propagates.
-template <typename F>
-class Finally {
- public:
-  explicit Finally(F f) : f_(std::move(f)), uncaught_(std::uncaught_exceptions()) {}
-  ~Finally() noexcept(false) {
-    if (std::uncaught_exceptions() > uncaught_) {
-      try {
-        f_();
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the error already under way is reported
-      }
-    } else {
-      f_();
-    }
-  }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  F f_;
-  int uncaught_;
-};
-
-}  // namespace
 
 TlxCustomMake::TlxCustomMake(TComponent* owner) : TlxEngine(owner) {
   SetBits(MakeOwned<TlxBits>(*this));
@@ -82,7 +53,7 @@ void TlxCustomMake::Execute() {
   bool completed = false;
   // Leaving esMake writes the properties record and lets the links finish, also after an error; the
   // reading and writing phases go with it so that the engine is idle afterwards.
-  Finally leave([this, &completed] {
+  TFinally leave([this, &completed] {
     if (!completed) DiscardCache();
     SetState(State() - TEngineStates{esMake, esReading, esWriting});
   });
@@ -147,7 +118,7 @@ void TlxCustomMake::Post(bool final) {
   SetState(State() + esWriting);
   {
     // The words link commits when writing ends, also when a row fails.
-    Finally end_writing([this] { SetState(State() - esWriting); });
+    TFinally end_writing([this] { SetState(State() - esWriting); });
     if (cache_ != nullptr) {
       cache_->Iterate([this](const std::string& word, void* block, bool& del) { return iPost(word, block, del); },
                       false, true);
@@ -191,7 +162,7 @@ void TlxCustomMake::MakeProperties() {
   // The table is created with or without segment numbers to match the record written into it.
   words_link_->SetSegmented(segment_size_ != kNoSegments);
   words_link_->BeforeState(*this, esMake);
-  Finally finish([this] { words_link_->AfterState(*this, esMake); });
+  TFinally finish([this] { words_link_->AfterState(*this, esMake); });
   WriteProperties();
 }
 
@@ -221,7 +192,7 @@ void TlxCustomMake::AfterState(TlxEngine& engine, TEngineState state) {
     return;
   }
   // The links finish (indexes, commit, closing the exclusive table) also when the record fails.
-  Finally pass_on([this, &engine, state] { TlxEngine::AfterState(engine, state); });
+  TFinally pass_on([this, &engine, state] { TlxEngine::AfterState(engine, state); });
   ResizeBuffer(0);
   WriteProperties();
 }

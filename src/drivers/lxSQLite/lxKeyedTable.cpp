@@ -6,35 +6,12 @@
 #include <vector>
 
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 #include "platform/Streams.h"
 
 namespace lexhound {
 
 namespace {
-
-// Runs a clean-up step when the scope ends; an error of the clean-up is dropped while another
-// error is on its way, so that the first one reaches the caller.
-template <typename F>
-class Finally {
- public:
-  explicit Finally(F f) : f_(std::move(f)), uncaught_(std::uncaught_exceptions()) {}
-  ~Finally() noexcept(false) {
-    if (std::uncaught_exceptions() > uncaught_) {
-      try {
-        f_();
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the error already under way is reported
-      }
-    } else {
-      f_();
-    }
-  }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
- private:
-  F f_;
-  int uncaught_;
-};
 
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -186,7 +163,7 @@ void TlxWordsKeyedTableLink::Properties(TStream& stream, TPropertiesMode mode) {
   TCustomTable& table = AsTable(ActiveDataSet());
   table.DisableControls();
   TBookmark bookmark = table.GetBookmark();
-  Finally restore([&table, &bookmark] {
+  TFinally restore([&table, &bookmark] {
     if (table.State() == TDataSetState::dsInsert || table.State() == TDataSetState::dsEdit ||
         table.State() == TDataSetState::dsSetKey) {
       table.Cancel();
