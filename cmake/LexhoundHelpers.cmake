@@ -49,6 +49,9 @@ endfunction()
 # Links every driver library into `target`, kept even when no symbol of it is referenced, so that each
 # driver's registration runs when the program loads.
 function(lexhound_link_drivers target)
+  if(NOT TARGET ${target})
+    return()  # a test binary without sources yet
+  endif()
   foreach(driver IN LISTS LEXHOUND_DRIVERS)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:lexhound_keep,${driver}>")
   endforeach()

@@ -51,11 +51,12 @@ void TComponent::operator delete(TComponent* component, std::destroying_delete_t
 void TComponent::RunRemovalProtocol() {
   removal_done_ = true;
   Destroying();
-  // Each client's base Notification unlinks it, shrinking the list; a client may also unlink others.
+  // A client may unlink others while it is told; unlinking it here too ends the loop even when its
+  // Notification skips the base.
   while (!free_notifies_.empty()) {
     TComponent* client = free_notifies_.back();
     client->Notification(this, TOperation::opRemove);
-    if (!free_notifies_.empty() && free_notifies_.back() == client) RemoveFreeNotification(client);
+    RemoveFreeNotification(client);
   }
   DestroyComponents();
   if (owner_ != nullptr) owner_->RemoveComponent(this);

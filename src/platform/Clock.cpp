@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -17,8 +18,9 @@ std::mutex& HookMutex() {
   return mutex;
 }
 
-std::function<void()>& Hook() {
-  static std::function<void()> hook;
+// Shared so that ProcessMessages copies a pointer, not the function, on every call.
+std::shared_ptr<const std::function<void()>>& Hook() {
+  static std::shared_ptr<const std::function<void()>> hook;
   return hook;
 }
 
@@ -33,17 +35,18 @@ std::uint32_t GetTickCount() {
 bool IsMainThread() { return std::this_thread::get_id() == kMainThread; }
 
 void SetProcessMessagesHook(std::function<void()> hook) {
+  auto installed = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
   std::lock_guard lock(HookMutex());
-  Hook() = std::move(hook);
+  Hook() = std::move(installed);
 }
 
 void ProcessMessages() {
-  std::function<void()> hook;
+  std::shared_ptr<const std::function<void()>> hook;
   {
     std::lock_guard lock(HookMutex());
     hook = Hook();
   }
-  if (hook) hook();
+  if (hook) (*hook)();
 }
 
 }  // namespace lexhound

@@ -111,8 +111,9 @@ class TStringList : public TStrings {
   // for an ignored duplicate).
   int Add(const std::string& value) override;
   int IndexOf(const std::string& value) const override;
-  // Binary search of a sorted list: true when found; `index` receives the line's index or the place
-  // where it would be inserted.
+  // Binary search of a sorted list: true when found; `index` receives the line's index (the first
+  // of equal lines) or the place where it would be inserted. An unsorted list is searched line by
+  // line and `index` is Count() when nothing matches.
   bool Find(const std::string& value, int& index) const;
 
   bool Sorted() const { return sorted_; }

@@ -1,0 +1,48 @@
+#include "drivers/lxSQLite/lxSQLite.h"
+
+namespace lexhound {
+
+TKeyedTableTraits SQLiteTableTraits() {
+  TKeyedTableTraits traits;
+  traits.word_index = TKeyedTableTraits::TWordIndex::wiPrimaryAtCreate;
+  traits.side_index = TKeyedTableTraits::TSideIndex::siAddOrDefine;
+  traits.like_check = TKeyedTableTraits::TLikeCheck::lcFieldsWhenLikeField;
+  traits.use_index_names = false;
+  traits.transactions = true;
+  return traits;
+}
+
+TlxCustomWordsSQLiteLink::TlxCustomWordsSQLiteLink(TComponent* owner)
+    : TlxWordsKeyedTableLink(owner, SQLiteTableTraits()) {}
+
+TlxMakeWordsSQLiteLink::TlxMakeWordsSQLiteLink(TComponent* owner) : TlxCustomWordsSQLiteLink(owner) {
+  make_link_ = true;
+  capabilities_ += TCapabilities{TCapability::cpBlob, TCapability::cpBytes};
+  SetBytesFieldSize(kDefaultBytesFieldSize);
+}
+
+namespace {
+
+TDriverInfo MakeDriverInfo() {
+  TDriverInfo info;
+  info.Name = "SQLite TSQLiteTable";
+  info.DataSetClass = &TSQLiteTable::StaticClass();
+  info.MakeTextLinkClass = &TlxMakeTextSQLiteLink::StaticClass();
+  info.MakeWordsLinkClass = &TlxMakeWordsSQLiteLink::StaticClass();
+  info.TextLinkClass = &TlxTextSQLiteLink::StaticClass();
+  info.WordsLinkClass = &TlxWordsSQLiteLink::StaticClass();
+  info.ClearProc = &keyed_table::Clear;
+  info.CreateProc = &keyed_table::Create;
+  info.ExclusiveProc = &keyed_table::Exclusive;
+  info.TransactionProc = &keyed_table::Transaction;
+  return info;
+}
+
+// Registered once, when the library is loaded.
+const TDriverInfo& registered = RegisterDriver(MakeDriverInfo());
+
+}  // namespace
+
+const TDriverInfo& SQLiteDriverInfo() { return registered; }
+
+}  // namespace lexhound

@@ -1,0 +1,207 @@
+#include "engine/lxBase.h"
+
+#include <charconv>
+
+#include "engine/lxConst.h"
+#include "platform/Clock.h"
+#include "platform/Exception.h"
+
+namespace lexhound {
+
+namespace {
+
+std::string TrimBlanks(const std::string& s) {
+  std::size_t first = 0;
+  std::size_t last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= ' ') --last;
+  return s.substr(first, last - first);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TlxBase
+
+TlxBase::TlxBase(TComponent* owner)
+    : TComponent(owner),
+      state_mask_{TEngineState::esMake, TEngineState::esUpdate, TEngineState::esSearch} {}
+
+TlxBase::~TlxBase() = default;
+
+void TlxBase::ReadStream(TlxEngine&, TReader&) {}
+void TlxBase::Reset() {}
+void TlxBase::WriteStream(TlxEngine&, TWriter&) {}
+
+void TlxBase::ResizeBuffer(std::int32_t size) {
+  const std::int32_t rounded = size > 0 ? RoundUp(size) : 0;
+  // RoundUp wraps for sizes within 15 of the maximum: no buffer that large can be meant.
+  if (size > 0 && rounded <= 0) RaiseLexhoundError(kErrInvalidParameter);
+  if (rounded == buffer_size_) return;
+  buffer_.reset();
+  buffer_size_ = 0;
+  if (rounded > 0) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(rounded));
+  buffer_size_ = rounded;
+}
+
+void TlxBase::SetParams(const TStrings* list) {
+  if (list == nullptr) {
+    params_.Clear();
+  } else {
+    params_.Assign(*list);
+  }
+}
+
+bool TlxBase::BooleanParam(const std::string& name, bool default_value) const {
+  std::string value = TrimBlanks(params_.Values(name));
+  if (value.empty()) return default_value;
+  for (char& c : value) c = static_cast<char>(UpCaseTable[static_cast<unsigned char>(c)]);
+  return value == "1" || value == "T" || value == "TRUE";
+}
+
+std::int32_t TlxBase::IntegerParam(const std::string& name, std::int32_t default_value) const {
+  const std::string raw = params_.Values(name);
+  if (raw.empty()) return default_value;
+  const std::string value = TrimBlanks(raw);
+  const char* first = value.data();
+  const char* last = value.data() + value.size();
+  if (first != last && *first == '+') ++first;
+  std::int32_t result = 0;
+  auto [end, ec] = std::from_chars(first, last, result);
+  if (value.empty() || ec != std::errc() || end != last) {
+    throw EConvertError("'" + raw + "' is not a valid integer value");
+  }
+  return result;
+}
+
+std::string TlxBase::StringParam(const std::string& name, const std::string& default_value) const {
+  std::string value = params_.Values(name);
+  return value.empty() ? default_value : value;
+}
+
+double TlxBase::Version() const { return kLexhoundVersion; }
+
+void TlxBase::Busy() {
+  if (IsMainThread()) ProcessMessages();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TlxTextLink
+
+TlxTextLink::TlxTextLink(TComponent* owner) : TlxBase(owner) {}
+
+std::int32_t TlxTextLink::GetIndexRange() {
+  const std::int64_t max = GetMaxIndex();
+  const std::int64_t min = GetMinIndex();
+  return static_cast<std::int32_t>(max - min);
+}
+
+void TlxTextLink::SetIndexRange(std::int32_t min, std::int32_t max) {
+  min_index_ = min;
+  max_index_ = max;
+}
+
+void TlxTextLink::Reset() {
+  ResetCounters();
+  TlxBase::Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TlxWordsLink
+
+TlxWordsLink::TlxWordsLink(TComponent* owner) : TlxBase(owner) {}
+
+void TlxWordsLink::SetSegmented(bool value) { segmented_ = value; }
+
+void TlxWordsLink::SetOrder(TOrder value) { order_ = value; }
+
+void TlxWordsLink::ResetCounters() {
+  bytes_read_ = 0;
+  bytes_written_ = 0;
+  deletes_ = 0;
+  edits_ = 0;
+  inserts_ = 0;
+  reads_ = 0;
+}
+
+std::string TlxWordsLink::OrderText() {
+  switch (order_) {
+    case TOrder::orWord:
+      return GetWord();
+    case TOrder::orLike:
+      return GetLike();
+    case TOrder::orReverse:
+      return GetReverse();
+    case TOrder::orNone:
+      break;
+  }
+  return {};
+}
+
+void TlxWordsLink::BeforeState(TlxEngine& engine, TEngineState state) {
+  switch (state) {
+    case TEngineState::esMake:
+      ResetCounters();
+      break;
+    case TEngineState::esUpdate:
+    case TEngineState::esSearch:
+      if (!properties_loaded_) {
+        if (auto* reader = dynamic_cast<TlxReadEngine*>(&engine)) reader->ReadProperties();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TlxWordsLink::Reset() {
+  ResetCounters();
+  order_ = TOrder::orNone;
+  properties_loaded_ = false;
+  TlxBase::Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TlxBaseBits
+
+TlxBaseBits::TlxBaseBits(TComponent* owner) : TlxBase(owner) {}
+
+void TlxBaseBits::Reset() {
+  SetCapacity(0);
+  TlxBase::Reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TlxBaseCache
+
+TlxBaseCache::TlxBaseCache(TComponent* owner) : TlxBase(owner) {}
+
+void TlxBaseCache::SetMemoryLimit(std::int32_t value) {
+  // Up to 1048575 the value is kilobytes (1048575 * 1024 still fits); above, bytes. A limit <= 0
+  // turns compression off.
+  if (value > 1048575) {
+    memory_limit_ = value;
+  } else {
+    memory_limit_ = value > 0 ? value * 1024 : 0;
+  }
+}
+
+void TlxBaseCache::ResetCounters() {
+  delete_count_ = 0;
+  hit_count_ = 0;
+  add_count_ = 0;
+}
+
+void TlxBaseCache::Reset() {
+  ResetCounters();
+  TlxBase::Reset();
+}
+
+void TlxBaseCache::BeforeState(TlxEngine&, TEngineState state) {
+  if (state == TEngineState::esMake) {
+    counter_ = 0;
+    ResetCounters();
+  }
+}
+
+}  // namespace lexhound

@@ -1,0 +1,505 @@
+// The compressed image of TcvBits: the encoder's choice among the five methods, the run-length
+// coder, and the checked decoder.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "engine/lxBits.h"
+#include "engine/lxConst.h"
+
+namespace lexhound {
+
+static_assert(std::endian::native == std::endian::little,
+              "images are little-endian and are read and written in place");
+
+namespace image {
+
+std::int32_t ReadInt(const void* image, std::size_t offset) {
+  std::int32_t v;
+  std::memcpy(&v, static_cast<const std::uint8_t*>(image) + offset, sizeof v);
+  return v;
+}
+
+void WriteInt(void* image, std::size_t offset, std::int32_t value) {
+  std::memcpy(static_cast<std::uint8_t*>(image) + offset, &value, sizeof value);
+}
+
+}  // namespace image
+
+namespace {
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Bytes equal to in[i] from i on (at least 1), counted up to `cap`.
+inline std::size_t RunLength(const std::uint8_t* in, std::size_t i, std::size_t n, std::size_t cap) {
+  const std::uint64_t pattern = kOnes * in[i];
+  std::size_t len = 1;
+  while (len < cap) {
+    if (i + len + 8 <= n) {
+      const std::uint64_t diff = Load64(in + i + len) ^ pattern;
+      if (diff != 0) {
+        len += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+        break;
+      }
+      len += 8;
+    } else {
+      while (len < cap && i + len < n && in[i + len] == in[i]) ++len;
+      break;
+    }
+  }
+  return std::min(len, cap);
+}
+
+// The first j >= from at which a pair of equal bytes begins (in[j] == in[j + 1]), or n.
+inline std::size_t NextPair(const std::uint8_t* in, std::size_t from, std::size_t n) {
+  std::size_t j = from;
+  for (; j + 9 <= n; j += 8) {
+    // Byte k of x is zero exactly where in[j + k] == in[j + k + 1]; the lowest flag of the
+    // zero-byte test is exact.
+    const std::uint64_t x = Load64(in + j) ^ Load64(in + j + 1);
+    const std::uint64_t zero = (x - kOnes) & ~x & kHighs;
+    if (zero != 0) return j + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+  }
+  for (; j + 1 < n; ++j) {
+    if (in[j] == in[j + 1]) return j;
+  }
+  return n;
+}
+
+inline void CopySmall(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(out, in, n);
+    return;
+  }
+  for (std::size_t k = 0; k < n; ++k) out[k] = in[k];
+}
+
+}  // namespace
+
+namespace detail {
+
+std::int64_t EncodeRle(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  if (n <= 1) return -1;
+  const std::size_t limit = n - 1;  // the output may never reach this length
+  std::size_t o = 0;
+  std::size_t literal = SIZE_MAX;  // position of the open literal group's control byte
+  std::size_t i = 0;
+  while (i < n) {
+    if (i + 1 < n && in[i] == in[i + 1]) {
+      const std::size_t run = RunLength(in, i, n, 127);
+      if (o + 2 >= limit) return -1;
+      out[o++] = static_cast<std::uint8_t>(128 + run);
+      out[o++] = in[i];
+      i += run;
+      literal = SIZE_MAX;
+      continue;
+    }
+    // Bytes that differ from their successors, up to where a pair of equal bytes begins.
+    const std::size_t end = NextPair(in, i + 1, n);
+    while (i < end) {
+      if (literal == SIZE_MAX || out[literal] == 127) {
+        if (o + 2 >= limit) return -1;
+        literal = o;
+        out[o++] = 0;
+      }
+      const std::size_t take = std::min<std::size_t>(end - i, 127u - out[literal]);
+      if (o + take >= limit) return -1;
+      CopySmall(out + o, in + i, take);
+      out[literal] = static_cast<std::uint8_t>(out[literal] + take);
+      o += take;
+      i += take;
+    }
+  }
+  return static_cast<std::int64_t>(o);
+}
+
+}  // namespace detail
+
+namespace {
+
+using image::kCompressedHeader;
+using image::kPayload;
+
+[[noreturn]] void Corrupt() { RaiseLexhoundError(kErrInconsistentBlobSize); }
+[[noreturn]] void TooSmall() { RaiseLexhoundError(kErrDecompressBufferTooSmall); }
+
+inline std::uint16_t ReadU16(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void WriteU16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, sizeof v); }
+
+inline void PutBit(std::uint8_t* bits, std::int32_t n) {
+  bits[n >> 3] = static_cast<std::uint8_t>(bits[n >> 3] | (1u << (n & 7)));
+}
+
+// Writes the elements of a set with 3 <= n <= 256 bits: the gap form (method 3) when `try_gaps`
+// and every gap fits 16 bits, otherwise the 32-bit list without First and Last (method 2). Returns
+// the Size and sets `method`.
+std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first,
+                           std::int32_t n, bool try_gaps, std::int32_t& method) {
+  std::array<std::int32_t, 256> after_first;  // the n - 1 elements after First, ascending
+  std::int32_t e = first;
+  bool gaps_fit = try_gaps;
+  for (std::int32_t k = 0; k < n - 1; ++k) {
+    const std::int32_t next = bits.NextSet(e);
+    if (next - e > 65535) gaps_fit = false;
+    after_first[static_cast<std::size_t>(k)] = next;
+    e = next;
+  }
+  if (gaps_fit) {
+    std::int32_t prev = first;
+    for (std::int32_t k = 0; k < n - 1; ++k) {
+      const std::int32_t v = after_first[static_cast<std::size_t>(k)];
+      WriteU16(img + kPayload + 2 * static_cast<std::size_t>(k), static_cast<std::uint16_t>(v - prev));
+      prev = v;
+    }
+    method = 3;
+    return kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
+  }
+  for (std::int32_t k = 0; k < n - 2; ++k) {
+    image::WriteInt(img, kPayload + 4 * static_cast<std::size_t>(k),
+                    after_first[static_cast<std::size_t>(k)]);
+  }
+  method = 2;
+  return kCompressedHeader + 4 * static_cast<std::int64_t>(n - 2);
+}
+
+// The checked reading of a compressed image: everything about it is verified before the set is
+// touched, so a failed load changes nothing.
+struct Plan {
+  std::int32_t n = 0;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  std::int32_t method = 1;
+  const std::uint8_t* payload = nullptr;
+  std::size_t payload_length = 0;
+};
+
+// Checks the bytes [first div 8, last div 8] as they will be stored: `low` is the first of them,
+// `high` the last, `bit_count` the bits in all of them.
+void CheckSpan(const Plan& p, std::uint8_t low, std::uint8_t high, std::int64_t bit_count) {
+  const unsigned below_first = (1u << (p.first & 7)) - 1u;
+  const unsigned through_last = (2u << (p.last & 7)) - 1u;
+  if (bit_count != p.n || !((low >> (p.first & 7)) & 1u) || (low & below_first) != 0 ||
+      !((high >> (p.last & 7)) & 1u) || (high & ~through_last & 0xFFu) != 0) {
+    Corrupt();
+  }
+}
+
+// Walks a run-length payload without writing: the output must be exactly `room` bytes.
+void CheckRle(const Plan& p, std::size_t room) {
+  const std::uint8_t* in = p.payload;
+  const std::size_t n = p.payload_length;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  std::int64_t bit_count = 0;
+  std::uint8_t low = 0;
+  std::uint8_t high = 0;
+  while (i < n) {
+    const std::uint8_t c = in[i++];
+    if (c >= 128) {
+      const std::size_t run = c - 128u;
+      if (i >= n) Corrupt();
+      const std::uint8_t v = in[i++];
+      if (run > room - o) TooSmall();
+      if (run == 0) continue;
+      bit_count += static_cast<std::int64_t>(run) * std::popcount(static_cast<unsigned>(v));
+      if (o == 0) low = v;
+      o += run;
+      high = v;
+    } else {
+      const std::size_t take = c;
+      if (take > n - i) Corrupt();
+      if (take > room - o) TooSmall();
+      if (take == 0) continue;
+      bit_count += detail::PopCountBytes(in + i, take);
+      if (o == 0) low = in[i];
+      o += take;
+      high = in[i + take - 1];
+      i += take;
+    }
+  }
+  if (o != room) Corrupt();
+  CheckSpan(p, low, high, bit_count);
+}
+
+// Reads and verifies the header and payload of `img` (length bytes available) for a set of
+// capacity max_bit + 1.
+Plan Verify(const std::uint8_t* img, std::size_t length, std::int32_t max_bit) {
+  if (length < static_cast<std::size_t>(kCompressedHeader)) Corrupt();
+  const std::int32_t count_field = image::ReadInt(img, image::kCount);
+  const std::int32_t size = image::ReadInt(img, image::kSize);
+  Plan p;
+  p.first = image::ReadInt(img, image::kFirst);
+  p.last = image::ReadInt(img, image::kLast);
+  p.method = image::ReadInt(img, image::kMethod);
+  if (size < kCompressedHeader || static_cast<std::size_t>(size) > length) Corrupt();
+  if (p.method < 1 || p.method > 5 || count_field > 0 || p.first < 0 || p.last < p.first) {
+    Corrupt();
+  }
+  const std::int64_t n = -static_cast<std::int64_t>(count_field);
+  const std::int64_t span = static_cast<std::int64_t>(p.last) - p.first + 1;
+  if (n > span || (n <= 1 && p.first != p.last) || (n >= 2 && p.first == p.last)) Corrupt();
+  p.n = static_cast<std::int32_t>(n);
+  if (p.last > max_bit) TooSmall();
+  p.payload = img + kPayload;
+  p.payload_length = static_cast<std::size_t>(size - kCompressedHeader);
+  const std::int64_t payload = size - kCompressedHeader;
+  const std::int64_t d = p.last / 8 - p.first / 8 + 1;
+
+  switch (p.method) {
+    case 1:
+      if (n > 3 || payload != (n == 3 ? 4 : 0)) Corrupt();
+      if (n == 3) {
+        const std::int32_t mid = image::ReadInt(p.payload, 0);
+        if (mid <= p.first || mid >= p.last) Corrupt();
+      }
+      break;
+    case 2: {
+      if (n < 2 || payload != 4 * (n - 2)) Corrupt();
+      std::int32_t prev = p.first;
+      for (std::int64_t k = 0; k < n - 2; ++k) {
+        const std::int32_t e = image::ReadInt(p.payload, 4 * static_cast<std::size_t>(k));
+        if (e <= prev || e >= p.last) Corrupt();
+        prev = e;
+      }
+      break;
+    }
+    case 3: {
+      if (n < 2 || payload != 2 * (n - 1)) Corrupt();
+      std::int64_t e = p.first;
+      for (std::int64_t k = 0; k < n - 1; ++k) {
+        const std::uint16_t gap = ReadU16(p.payload + 2 * static_cast<std::size_t>(k));
+        e += gap;
+        if (gap == 0 || e > p.last) Corrupt();
+      }
+      if (e != p.last) Corrupt();
+      break;
+    }
+    case 4:
+      if (n < 1 || payload != d) Corrupt();
+      CheckSpan(p, p.payload[0], p.payload[d - 1],
+                detail::PopCountBytes(p.payload, static_cast<std::size_t>(d)));
+      break;
+    default:
+      if (n < 1 || payload < 1) Corrupt();
+      CheckRle(p, static_cast<std::size_t>(d));
+      break;
+  }
+  return p;
+}
+
+// Expands a verified run-length payload into `out`.
+void DecodeRle(const Plan& p, std::uint8_t* out) {
+  const std::uint8_t* in = p.payload;
+  std::size_t i = 0;
+  while (i < p.payload_length) {
+    const std::uint8_t c = in[i++];
+    if (c >= 128) {
+      std::memset(out, in[i++], c - 128u);
+      out += c - 128u;
+    } else {
+      std::memcpy(out, in + i, c);
+      out += c;
+      i += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t TcvBits::CompressTo(void* target) const {
+  auto* img = static_cast<std::uint8_t*>(target);
+  const std::uint8_t* bits = Bytes();
+  const std::int32_t n = Count();
+  std::int32_t method = 1;
+  const std::int32_t first = n < 1 ? 0 : FastFirstSet();
+  std::int32_t last = first;
+  std::int64_t size = kCompressedHeader;
+
+  if (n >= 2) last = FastLastSet();
+  if (n >= 3) {
+    const std::int64_t first_byte = first / 8;
+    const std::int64_t d = last / 8 - first_byte + 1;
+    auto copy_bytes = [&] {
+      std::memcpy(img + kPayload, bits + first_byte, static_cast<std::size_t>(d));
+      method = 4;
+      return kCompressedHeader + d;
+    };
+    if (n == 3) {
+      if (d < 4) {
+        size = copy_bytes();
+      } else {
+        image::WriteInt(img, kPayload, NextSet(first));
+        size = kCompressedHeader + 4;
+      }
+    } else {
+      constexpr std::int64_t kNone = 2147483647;
+      std::int64_t g = kNone;
+      std::int64_t f = kNone;
+      method = 4;
+      size = kCompressedHeader + d;
+      if (n <= 256) {
+        if (static_cast<std::int64_t>(last) - first - n < 65535) {
+          g = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
+          if (g > CopyBufferSize()) {
+            g = kNone;
+          } else if (g < size) {
+            size = g;
+            method = 3;
+          }
+        } else {
+          f = kCompressedHeader + 4 * static_cast<std::int64_t>(n - 2);
+          if (f < size) {
+            size = f;
+            method = 2;
+          }
+        }
+      }
+      std::int64_t m = (static_cast<std::int64_t>(last - first) / 4) / 127 + kCompressedHeader;
+      if (n < d) {
+        m += n;
+      } else if (n > 7 * d) {
+        m += 8 * d - n;
+      }
+      if (m < size) {
+        size = m;
+        method = 5;
+      }
+
+      const bool room_for_gaps = 6 * static_cast<std::int64_t>(n - 1) < ByteSize();
+      switch (method) {
+        case 2:
+          size = WriteElements(*this, img, first, n, room_for_gaps, method);
+          break;
+        case 3:
+          size = WriteElements(*this, img, first, n, true, method);
+          break;
+        case 4:
+          size = copy_bytes();
+          break;
+        default: {
+          const std::int64_t encoded = detail::EncodeRle(bits + first_byte,
+                                                         static_cast<std::size_t>(d), img + kPayload);
+          size = encoded < 0 ? copy_bytes() : kCompressedHeader + encoded;
+          const std::int64_t gap_size = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
+          if (g < size) {
+            size = WriteElements(*this, img, first, n, true, method);
+          } else if (f < size) {
+            size = WriteElements(*this, img, first, n, room_for_gaps, method);
+          } else if (n < 256 && gap_size < size && size + 2 * (n - 1) < CompressBufferSize()) {
+            // The gap form is kept only when every gap fits and it is smaller.
+            std::array<std::uint8_t, 2 * 255> gaps;
+            bool fit = true;
+            std::int32_t prev = first;
+            for (std::int32_t k = 0; k < n - 1 && fit; ++k) {
+              const std::int32_t e = NextSet(prev);
+              fit = e - prev <= 65535;
+              WriteU16(gaps.data() + 2 * k, static_cast<std::uint16_t>(e - prev));
+              prev = e;
+            }
+            if (fit) {
+              std::memcpy(img + kPayload, gaps.data(), 2 * static_cast<std::size_t>(n - 1));
+              size = gap_size;
+              method = 3;
+            }
+          }
+          break;
+        }
+      }
+    }
+  }
+  image::WriteInt(img, image::kCount, -n);
+  image::WriteInt(img, image::kSize, static_cast<std::int32_t>(size));
+  image::WriteInt(img, image::kFirst, first);
+  image::WriteInt(img, image::kLast, last);
+  image::WriteInt(img, image::kMethod, method);
+  return static_cast<std::int32_t>(size);
+}
+
+void TcvBits::DecompressFrom(const void* source, std::size_t length) {
+  const Plan p = Verify(static_cast<const std::uint8_t*>(source), length, Max());
+  std::uint8_t* bits = MutableBytes();
+  const std::size_t bytes = static_cast<std::size_t>(ByteSize());
+  if (p.method >= 4) {
+    const std::size_t lo = static_cast<std::size_t>(p.first / 8);
+    const std::size_t hi = static_cast<std::size_t>(p.last / 8);
+    std::memset(bits, 0, lo);
+    std::memset(bits + hi + 1, 0, bytes - hi - 1);
+    if (p.method == 4) {
+      std::memcpy(bits + lo, p.payload, hi - lo + 1);
+    } else {
+      DecodeRle(p, bits + lo);
+    }
+  } else {
+    std::memset(bits, 0, bytes);
+    if (p.n >= 1) PutBit(bits, p.first);
+    if (p.n >= 2) PutBit(bits, p.last);
+    if (p.n >= 3) {
+      if (p.method == 1) {
+        PutBit(bits, image::ReadInt(p.payload, 0));
+      } else if (p.method == 2) {
+        for (std::size_t k = 0; k + 4 <= p.payload_length; k += 4) {
+          PutBit(bits, image::ReadInt(p.payload, k));
+        }
+      } else {
+        std::int32_t e = p.first;
+        for (std::size_t k = 0; k + 2 <= p.payload_length; k += 2) {
+          e += ReadU16(p.payload + k);
+          PutBit(bits, e);
+        }
+      }
+    }
+  }
+  SetCountUnchecked(p.n);
+}
+
+namespace {
+
+// The length an in-memory image claims, when it is plausible: no valid image is longer than its
+// header plus the bytes from First div 8 to Last div 8 (at least 4, the one-element form).
+std::size_t TrustedLength(const void* source) {
+  const std::int32_t size = image::ReadInt(source, image::kSize);
+  const std::int32_t first = image::ReadInt(source, image::kFirst);
+  const std::int32_t last = image::ReadInt(source, image::kLast);
+  if (size < kCompressedHeader || first < 0 || last < first) {
+    return static_cast<std::size_t>(kCompressedHeader);
+  }
+  const std::int64_t bound = kCompressedHeader + std::max<std::int64_t>(last / 8 - first / 8 + 1, 4);
+  if (size > bound) Corrupt();
+  return static_cast<std::size_t>(size);
+}
+
+}  // namespace
+
+void TcvBits::DecompressFrom(const void* source) { DecompressFrom(source, TrustedLength(source)); }
+
+void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
+  const auto* img = static_cast<const std::uint8_t*>(source);
+  const std::int32_t last = length >= static_cast<std::size_t>(kCompressedHeader)
+                                ? image::ReadInt(img, image::kLast)
+                                : 0;
+  if (last > Max()) {
+    Verify(img, length, last);  // a corrupt image must not grow the set
+    SetMax(last);
+  }
+  DecompressFrom(source, length);
+}
+
+void TcvBits::DecompressFromEx(const void* source) {
+  DecompressFromEx(source, TrustedLength(source));
+}
+
+}  // namespace lexhound

@@ -1,0 +1,393 @@
+#include "engine/lxCache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <new>
+
+namespace lexhound {
+
+namespace {
+
+// Field offsets of a block image.
+constexpr std::size_t kStampAt = 0;
+constexpr std::size_t kCountAt = 4;
+constexpr std::size_t kSizeAt = 8;
+
+std::int32_t LoadInt(const void* block, std::size_t at) {
+  std::int32_t v;
+  std::memcpy(&v, static_cast<const std::uint8_t*>(block) + at, sizeof v);
+  return v;
+}
+
+void StoreInt(void* block, std::size_t at, std::int32_t v) {
+  std::memcpy(static_cast<std::uint8_t*>(block) + at, &v, sizeof v);
+}
+
+std::int32_t Stamp(const void* block) { return LoadInt(block, kStampAt); }
+std::int32_t AbsStamp(const void* block) {
+  const std::int64_t s = Stamp(block);
+  return static_cast<std::int32_t>(s < 0 ? -s : s);
+}
+// A copy image holding bits. Compressed images have a negative count; an image with count 0 holds
+// nothing worth compressing either way.
+bool IsFilledCopy(const void* block) { return LoadInt(block, kCountAt) > 0; }
+bool IsCompressed(const void* block) { return LoadInt(block, kCountAt) < 0; }
+
+// Rounded allocation size of a block of `size` bytes: a multiple of 16, at least 16 (room for the
+// header and for the free-list link).
+std::int32_t RoundedSize(std::int64_t size) {
+  if (size < 16) size = 16;
+  const std::int64_t rounded = (size + 15) & ~std::int64_t{15};
+  if (rounded > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
+  return static_cast<std::int32_t>(rounded);
+}
+
+std::int32_t Wrapped(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+void* SystemAlloc(std::int32_t rounded) { return ::operator new(static_cast<std::size_t>(rounded)); }
+void SystemFree(void* block) { ::operator delete(block); }
+
+void* NextFree(void* block) {
+  void* next;
+  std::memcpy(&next, block, sizeof next);
+  return next;
+}
+void SetNextFree(void* block, void* next) { std::memcpy(block, &next, sizeof next); }
+
+// Rounds value / 100 to the nearest integer, ties to even.
+std::int64_t RoundPercentHalfEven(std::int64_t value) {
+  std::int64_t q = value / 100;
+  std::int64_t r = value % 100;
+  if (r < 0) {
+    r += 100;
+    --q;
+  }
+  if (r > 50 || (r == 50 && (q & 1) != 0)) ++q;
+  return q;
+}
+
+}  // namespace
+
+// --- TcvDictionary
+
+TcvDictionary::TcvDictionary(int hash_size) : TStDictionary(hash_size) {}
+
+bool TcvDictionary::Equal(std::string_view a, std::string_view b) const {
+  if (!ansi_) return a == b;
+  const auto& collate = std::use_facet<std::collate<char>>(std::locale());
+  return collate.compare(a.data(), a.data() + a.size(), b.data(), b.data() + b.size()) == 0;
+}
+
+void TcvDictionary::NodesChanged() {
+  last_node_ = nullptr;
+  last_prev_ = nullptr;
+  last_valid_ = false;
+}
+
+void TcvDictionary::FastAdd(std::string_view word, void* data) {
+  const std::uint32_t hash = ElfHash(word);
+  const std::size_t bucket = (last_valid_ && last_hash_ == hash) ? last_bucket_ : BucketOf(hash);
+  TStDictNode* prev;
+  if (FindIn(bucket, hash, word, prev) != nullptr) RaiseDuplicate(word);
+  last_node_ = LinkNew(bucket, hash, word, data);
+  last_prev_ = nullptr;
+  last_bucket_ = bucket;
+  last_hash_ = hash;
+  last_valid_ = true;
+  GrowIfNeeded();
+}
+
+void TcvDictionary::FastUpdate(std::string_view word, void* data) {
+  if (last_valid_ && last_node_ != nullptr && Matches(last_node_->Name(), word))
+    last_node_->SetData(data);
+  else
+    Update(word, data);
+}
+
+void TcvDictionary::AddCheck(std::string_view word, void* data) {
+  GrowIfNeeded();
+  Add(word, data);
+}
+
+void TcvDictionary::GrowIfNeeded() {
+  if (grow_load_ <= 0) return;
+  const std::int64_t size = HashSize();
+  if (std::int64_t{grow_load_} * size / 100 >= count_) return;
+  const std::int64_t grown = std::min(size * grow_percent_ / 100, std::int64_t{max_hash_size_});
+  if (grown != size) SetHashSize(static_cast<int>(std::max<std::int64_t>(grown, 1)));
+}
+
+// --- TlxCustomCache
+
+TlxCustomCache::TlxCustomCache(TComponent* owner) : TlxBaseCache(owner), dictionary_(1000) {
+  state_mask_.Include(TEngineState::esReading);
+}
+
+TlxCustomCache::~TlxCustomCache() {
+  dictionary_.Iterate([](TStDictNode& node, bool&) {
+    if (node.Data() != nullptr) SystemFree(node.Data());
+    node.SetData(nullptr);
+    return true;
+  });
+  ReleasePools(false);
+}
+
+std::int32_t TlxCustomCache::GetCount() { return dictionary_.Count(); }
+
+std::int32_t TlxCustomCache::GetModifiedCount() {
+  std::int32_t modified = 0;
+  dictionary_.Iterate([&](TStDictNode& node, bool&) {
+    if (node.Data() != nullptr && Stamp(node.Data()) < 0) ++modified;
+    return true;
+  });
+  return modified;
+}
+
+bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& block, std::int32_t limit,
+                              bool create) {
+  void* data = nullptr;
+  const bool present = dictionary_.FastExists(word, data);
+  if (present) {
+    found = data;
+    if (found == nullptr) {
+      block = nullptr;
+    } else if (Stamp(found) > limit) {
+      found = nullptr;
+      block = nullptr;
+    } else if (LoadInt(found, kSizeAt) == block_size_) {
+      block = found;
+    } else {
+      GetMemory(block, block_size_);
+      dictionary_.FastUpdate(word, block);
+    }
+    ++hit_count_;
+  } else {
+    found = nullptr;
+    if (create) {
+      GetMemory(block, block_size_);
+      try {
+        dictionary_.FastAdd(word, block);
+      } catch (...) {
+        FreeMemory(block);
+        block = nullptr;
+        throw;
+      }
+      ++add_count_;
+    } else {
+      block = nullptr;
+    }
+  }
+  counter_ = Wrapped(std::int64_t{counter_} + 1);
+  if (block != nullptr) StoreInt(block, kStampAt, counter_);
+  return present;
+}
+
+void TlxCustomCache::Add(const std::string& word, void* data) {
+  if (data != nullptr) {
+    counter_ = Wrapped(std::int64_t{counter_} + 1);
+    StoreInt(data, kStampAt, counter_);
+  }
+  dictionary_.AddCheck(word, data);
+}
+
+void TlxCustomCache::Delete(const std::string& word) {
+  dictionary_.Delete(word);
+  ++delete_count_;
+}
+
+void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
+  const std::int32_t rounded = RoundedSize(size);
+  block = nullptr;
+  if (alt_mem_mgr_) {
+    TPool* pool = nullptr;
+    auto large = large_pools_.end();
+    if (rounded <= kSmallLimit) {
+      pool = &small_pools_[static_cast<std::size_t>(rounded / 16 - 1)];
+    } else {
+      large = large_pools_.find(rounded);
+      if (large != large_pools_.end()) pool = &large->second;
+    }
+    if (pool != nullptr && pool->head != nullptr) {
+      block = pool->head;
+      pool->head = NextFree(block);
+      --pool->count;
+      pooled_memory_ -= rounded;
+      if (pool->head == nullptr && large != large_pools_.end()) large_pools_.erase(large);
+    }
+  }
+  if (block == nullptr) block = SystemAlloc(rounded);
+  StoreInt(block, kStampAt, 0);
+  StoreInt(block, kCountAt, 0);
+  StoreInt(block, kSizeAt, size);
+  memory_used_ = Wrapped(std::int64_t{memory_used_} + rounded);
+  peak_memory_ = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::max<std::int64_t>(peak_memory_, std::int64_t{memory_used_} + pooled_memory_),
+                             std::numeric_limits<std::int32_t>::max()));
+}
+
+void TlxCustomCache::FreeMemory(void* block) {
+  if (block == nullptr) return;
+  const std::int64_t size = LoadInt(block, kSizeAt);
+  const std::int32_t rounded = RoundedSize(size < 0 ? -size : size);
+  if (alt_mem_mgr_) {
+    TPool& pool = rounded <= kSmallLimit ? small_pools_[static_cast<std::size_t>(rounded / 16 - 1)]
+                                         : large_pools_[rounded];
+    SetNextFree(block, pool.head);
+    pool.head = block;
+    ++pool.count;
+    pooled_memory_ = Wrapped(std::int64_t{pooled_memory_} + rounded);
+  } else {
+    SystemFree(block);
+  }
+  memory_used_ = Wrapped(std::int64_t{memory_used_} - rounded);
+}
+
+void TlxCustomCache::ReleasePools(bool yield) {
+  auto drain = [](TPool& pool) {
+    while (pool.head != nullptr) {
+      void* next = NextFree(pool.head);
+      SystemFree(pool.head);
+      pool.head = next;
+    }
+    pool.count = 0;
+  };
+  for (TPool& pool : small_pools_) {
+    drain(pool);
+    if (yield) Busy();
+  }
+  for (auto& [size, pool] : large_pools_) {
+    drain(pool);
+    if (yield) Busy();
+  }
+  large_pools_.clear();
+  pooled_memory_ = 0;
+}
+
+void TlxCustomCache::Compress(TlxEngine& engine) {
+  if (memory_limit_ <= 0 || memory_used_ <= memory_limit_) return;
+  const std::int64_t before = memory_used_;
+  compress_mark_ = Wrapped(compress_mark_ + (std::int64_t{counter_} - compress_mark_) / 2);
+
+  TlxBaseBits* bits = engine.Bits();
+  std::uint8_t* buffer = engine.Buffer();
+  if (bits != nullptr && buffer != nullptr) {
+    const std::int64_t room = engine.BufferSize();
+    dictionary_.Iterate([&](TStDictNode& node, bool&) {
+      void* copy = node.Data();
+      if (copy == nullptr || !IsFilledCopy(copy) || AbsStamp(copy) > compress_mark_) return true;
+      // A compressed image can be 12 bytes longer than its copy image; never overrun the buffer.
+      if (std::int64_t{LoadInt(copy, kSizeAt)} + 12 > room) return true;
+      const std::int32_t size = bits->Compress(copy, buffer);
+      FreeMemory(copy);
+      void* packed;
+      GetMemory(packed, size);
+      std::memcpy(packed, buffer, static_cast<std::size_t>(size));
+      node.SetData(packed);
+      return true;
+    });
+  }
+
+  if (engine.State().Contains(TEngineState::esReading)) {
+    if (before - memory_used_ < 1000000)
+      memory_limit_ = static_cast<std::int32_t>(std::min<std::int64_t>(
+          std::int64_t{memory_limit_} + 1000000, std::numeric_limits<std::int32_t>::max()));
+    return;
+  }
+  const std::int64_t since_purge = std::int64_t{counter_} - purge_mark_;
+  const std::int64_t compressed_span = std::int64_t{compress_mark_} - purge_mark_;
+  if (100 * compressed_span > since_purge * compress_percent_) {
+    auto* reader = dynamic_cast<TlxReadEngine*>(&engine);
+    if (reader == nullptr) return;
+    purge_mark_ = Wrapped(RoundPercentHalfEven((100 - compress_percent_) * since_purge) + purge_mark_);
+    reader->PurgeCache();
+  }
+}
+
+void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool clear_after) {
+  dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
+    walk_word_.assign(node.Name());
+    bool del = false;
+    const bool go_on = event(walk_word_, node.Data(), del);
+    remove = del;
+    return go_on;
+  });
+  if (free_all) FreeBlocks();
+  if (clear_after) {
+    if (alt_mem_mgr_) ReleasePools(true);
+    Clear();
+  }
+}
+
+void TlxCustomCache::FreeBlocks() {
+  dictionary_.Iterate([&](TStDictNode& node, bool&) {
+    FreeMemory(node.Data());
+    node.SetData(nullptr);
+    return true;
+  });
+}
+
+void TlxCustomCache::Clear() {
+  dictionary_.Clear();
+  counter_ = 0;
+  compress_mark_ = 0;
+  purge_mark_ = 0;
+}
+
+void TlxCustomCache::GetCacheStats(TCacheStats& stats) {
+  stats = TCacheStats{};
+  dictionary_.Iterate([&](TStDictNode& node, bool&) {
+    const void* block = node.Data();
+    if (block == nullptr) {
+      ++stats.Empty;
+      return true;
+    }
+    if (IsCompressed(block))
+      ++stats.Compressed;
+    else
+      ++stats.Normal;
+    if (Stamp(block) < 0) ++stats.Unwritten;
+    return true;
+  });
+  stats.CompressMark = compress_mark_;
+  stats.MemoryUsed = memory_used_;
+  stats.Current = counter_;
+  stats.PooledMemory = pooled_memory_;
+  stats.PurgeMark = purge_mark_;
+}
+
+void TlxCustomCache::SetCompressPercent(std::int32_t value) {
+  if (value > 0 && value < 100) compress_percent_ = value;
+}
+
+void TlxCustomCache::SetAltMemMgr(bool value) {
+  if (value == alt_mem_mgr_) return;
+  if (value) {
+    for (TPool& pool : small_pools_) pool = TPool{};
+    state_mask_.Include(TEngineState::esReading);
+  } else {
+    ReleasePools(true);
+    state_mask_.Exclude(TEngineState::esReading);
+  }
+  alt_mem_mgr_ = value;
+}
+
+void TlxCustomCache::BeforeState(TlxEngine& engine, TEngineState state) {
+  if (state != TEngineState::esMake && state != TEngineState::esUpdate && state != TEngineState::esSearch)
+    return;
+  if (engine.Bits() != nullptr) block_size_ = engine.Bits()->CopyBufferSize();
+  if (state == TEngineState::esMake) {
+    dictionary_.SetHashSize(10000);
+    dictionary_.SetMaxHashSize(50000);
+  } else if (state == TEngineState::esUpdate) {
+    dictionary_.SetHashSize(5000);
+    dictionary_.SetMaxHashSize(50000);
+  }
+}
+
+void TlxCustomCache::AfterState(TlxEngine&, TEngineState state) {
+  if (state == TEngineState::esReading && alt_mem_mgr_) ReleasePools(true);
+}
+
+}  // namespace lexhound

@@ -1,0 +1,223 @@
+#pragma once
+
+// The word cache: a hash dictionary from word to the memory block that holds the word's location set
+// for the current segment, with a soft memory limit, compression of idle blocks, write-back of old
+// ones during updates, and a pooled allocator for blocks.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/lxBase.h"
+#include "platform/StDict.h"
+
+namespace lexhound {
+
+// The string-keyed dictionary of the cache and of the searches' matching words: ELF hash, exact byte
+// comparison, move-to-front on lookup and growth by load.
+//
+// The Fast* operations work on the node and bucket remembered by the last FastExists, so that a
+// lookup followed by an insert or an update of the same word hashes once. They stay safe when that
+// contract is broken: FastAdd still rejects a present word with the duplicate error, and FastUpdate
+// falls back to the ordinary update when the remembered node is not the word's.
+class TcvDictionary : public TStDictionary {
+ public:
+  explicit TcvDictionary(int hash_size);
+
+  // ELF hash of the key's bytes (unsigned 32-bit; the bucket is this value mod HashSize()).
+  static std::uint32_t ElfHash(std::string_view key) {
+    std::uint32_t h = 0;
+    for (unsigned char c : key) {
+      h = (h << 4) + c;
+      const std::uint32_t g = h & 0xF0000000u;
+      if (g != 0) h ^= g >> 24;
+      h &= ~g;
+    }
+    return h;
+  }
+
+  // Looks `word` up and remembers its bucket and node (or its absence). A found node moves to the
+  // front of its bucket, so that words used repeatedly are found first; `data` then receives its data.
+  bool FastExists(std::string_view word, void*& data) {
+    const std::uint32_t hash = ElfHash(word);
+    const std::size_t bucket = BucketOf(hash);
+    last_bucket_ = bucket;
+    last_hash_ = hash;
+    last_valid_ = true;
+    TStDictNode* prev = nullptr;
+    for (TStDictNode* node = buckets_[bucket]; node != nullptr; node = node->Next()) {
+      if (node->HashValue() == hash && Matches(node->Name(), word)) {
+        if (prev != nullptr) MoveToFront(bucket, prev, node);
+        last_node_ = node;
+        last_prev_ = nullptr;
+        data = node->Data();
+        return true;
+      }
+      prev = node;
+    }
+    last_node_ = nullptr;
+    last_prev_ = prev;
+    return false;
+  }
+  // Inserts `word` at the front of its bucket (the remembered one after a FastExists of the same
+  // word), then grows the table when needed. A present word raises EStContainerError 54.
+  void FastAdd(std::string_view word, void* data);
+  // Sets the data of the remembered node when it is `word`'s, otherwise updates by lookup.
+  void FastUpdate(std::string_view word, void* data);
+  // Grows the table when needed, then adds as Add does.
+  void AddCheck(std::string_view word, void* data);
+
+  // Growth: when GrowLoad > 0 and GrowLoad * HashSize / 100 < Count, the size becomes
+  // min(HashSize * GrowPercent / 100, MaxHashSize) (when that differs). Defaults 300 and 200: more
+  // than three entries per slot doubles the table.
+  int GrowLoad() const { return grow_load_; }
+  void SetGrowLoad(int value) { grow_load_ = value; }
+  int GrowPercent() const { return grow_percent_; }
+  void SetGrowPercent(int value) { grow_percent_ = value; }
+  int MaxHashSize() const { return max_hash_size_; }
+  void SetMaxHashSize(int value) { max_hash_size_ = value; }
+
+  // True selects locale-aware comparison (the global C++ locale's collation), false exact bytes.
+  bool Ansi() const { return ansi_; }
+  void SetAnsi(bool value) { ansi_ = value; }
+
+ protected:
+  std::uint32_t Hash(std::string_view name) const final { return ElfHash(name); }
+  bool Equal(std::string_view a, std::string_view b) const override;
+  void NodesChanged() override;
+
+ private:
+  bool Matches(std::string_view a, std::string_view b) const { return ansi_ ? Equal(a, b) : a == b; }
+  void GrowIfNeeded();
+
+  TStDictNode* last_node_ = nullptr;
+  TStDictNode* last_prev_ = nullptr;
+  std::size_t last_bucket_ = 0;
+  std::uint32_t last_hash_ = 0;
+  // False until a FastExists, and again after nodes were removed or relinked.
+  bool last_valid_ = false;
+  int grow_load_ = 300;
+  int grow_percent_ = 200;
+  int max_hash_size_ = 16380;
+  bool ansi_ = false;
+};
+
+// The cache's counters as the update dialog shows them; nine 32-bit values in this order.
+struct TCacheStats {
+  std::int32_t Compressed = 0;    // entries holding a compressed image
+  std::int32_t CompressMark = 0;
+  std::int32_t MemoryUsed = 0;
+  std::int32_t Current = 0;       // the access counter
+  std::int32_t PooledMemory = 0;
+  std::int32_t PurgeMark = 0;
+  std::int32_t Normal = 0;        // entries holding a copy image
+  std::int32_t Empty = 0;         // entries without a block
+  std::int32_t Unwritten = 0;     // entries whose stamp is negative
+};
+
+// The word cache.
+//
+// Blocks. Each entry maps a word to a block or to none (a word that must be known but never indexed).
+// A block is a copy image or a compressed image; its first three 32-bit values are the stamp (the
+// Counter when the block was last retrieved or added; negative while it holds unwritten changes), the
+// count (negative in a compressed image) and the image size, which is also the block's allocated size
+// and tells FreeMemory how much to give back. Sizes are rounded up to a multiple of 16; MemoryUsed
+// counts rounded sizes.
+//
+// Alternate memory manager (AltMemMgr, on by default). Freed blocks go to a pool of their rounded
+// size instead of back to the system, and allocations pop from the pool of their exact size first:
+// eight pools for sizes 16 to 128, and one pool per larger size, kept in a table by size (a pool is
+// dropped when it empties). A free block links to the next one through its first 8 bytes.
+// PooledMemory counts the bytes held in pools. Pooled memory is returned to the system after each
+// reading phase, when the manager is switched off, and by Iterate with ClearAfter.
+class TlxCustomCache : public TlxBaseCache {
+  LEXHOUND_CLASS(TlxCustomCache, TlxBaseCache)
+
+ public:
+  explicit TlxCustomCache(TComponent* owner = nullptr);
+  // Frees every block still cached and every pooled block.
+  ~TlxCustomCache() override;
+
+  std::int32_t GetCount() override;
+  std::int32_t GetModifiedCount() override;
+  // Looks `word` up. Present without a block, or with a block stamped above `limit` (already
+  // retrieved since the caller's mark): `found` and `block` null. Present with a copy image of
+  // BlockSize bytes: `block` is that block. Present with another image: `block` is a fresh BlockSize
+  // block that replaces it in the entry (the caller loads `found` into it and frees `found`).
+  // Absent: `found` null; with `create` a fresh block is added for the word, else `block` is null.
+  // Every call advances Counter and stamps `block` with it. A fresh block's bits are not cleared:
+  // the caller loads them. Returns whether the word was present.
+  bool Retrieve(const std::string& word, void*& found, void*& block, std::int32_t limit,
+                bool create) override;
+  // Stamps `data` (when given) with the advanced Counter and adds the entry; a present word raises
+  // EStContainerError 54.
+  void Add(const std::string& word, void* data) override;
+  // The memory rule, applied when MemoryUsed exceeds a positive limit: moves CompressMark halfway
+  // towards Counter and compresses every copy image stamped at or below it through the engine's
+  // bit-set holder. While the engine reads text (esReading) the limit is raised by 1 000 000 bytes
+  // when that freed less; otherwise, once CompressMark has moved far enough past PurgeMark, PurgeMark
+  // advances and a read engine writes back and drops the blocks at or below it.
+  void Compress(TlxEngine& engine) override;
+  void Delete(const std::string& word) override;
+  void FreeMemory(void* block) override;
+  void GetMemory(void*& block, std::int32_t size) override;
+  // Calls `event` for every entry in hash order while it returns true, dropping entries it marks;
+  // then with `free_all` frees every remaining block; then with `clear_after` releases pooled memory
+  // and clears. `event` may give blocks back but must not add or delete words.
+  void Iterate(const TIterateEvent& event, bool free_all, bool clear_after) override;
+
+  // Empties the dictionary (blocks are the caller's to free first); Counter and both marks := 0.
+  void Clear();
+  void GetCacheStats(TCacheStats& stats);
+
+  // Percentage of the span since PurgeMark that must lie below CompressMark before a purge.
+  std::int32_t CompressPercent() const { return compress_percent_; }
+  // Accepted only when 0 < value < 100.
+  void SetCompressPercent(std::int32_t value);
+  bool AltMemMgr() const { return alt_mem_mgr_; }
+  // On: blocks are pooled and esReading joins StateMask (pools are released after each reading
+  // phase). Off: pooled memory is released and esReading leaves StateMask.
+  void SetAltMemMgr(bool value);
+  std::int32_t PooledMemory() const { return pooled_memory_; }
+
+  // esMake, esUpdate, esSearch: BlockSize := the engine's CopyBufferSize. esMake also sets the hash
+  // size to 10000, esUpdate to 5000, both with MaxHashSize 50000.
+  void BeforeState(TlxEngine& engine, TEngineState state) override;
+  // After esReading with the alternate manager on: pooled memory goes back to the system.
+  void AfterState(TlxEngine& engine, TEngineState state) override;
+
+  TcvDictionary& Dictionary() { return dictionary_; }
+
+ private:
+  struct TPool {
+    void* head = nullptr;
+    std::int32_t count = 0;
+  };
+  static constexpr int kSmallPools = 8;
+  static constexpr std::int32_t kSmallLimit = 16 * kSmallPools;
+
+  // Returns every pooled block to the system; `yield` calls Busy after each pool.
+  void ReleasePools(bool yield);
+  void FreeBlocks();
+
+  TcvDictionary dictionary_;
+  std::int32_t compress_percent_ = 75;
+  bool alt_mem_mgr_ = true;
+  std::int32_t pooled_memory_ = 0;
+  std::array<TPool, kSmallPools> small_pools_{};
+  std::unordered_map<std::int32_t, TPool> large_pools_;
+  // Reused for the word handed to Iterate's event.
+  std::string walk_word_;
+};
+
+// The cache component applications place and assign to an engine's Cache.
+class TlxCache : public TlxCustomCache {
+  LEXHOUND_CLASS(TlxCache, TlxCustomCache)
+
+ public:
+  explicit TlxCache(TComponent* owner = nullptr) : TlxCustomCache(owner) {}
+};
+
+}  // namespace lexhound

@@ -1,0 +1,377 @@
+// TlxBasicSearch and TlxModeSearch: query splitting, word look-up, combination under the search logic,
+// matching-word bookkeeping, time limit, and narrowing / widening.
+
+#include "search/lxSearch.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/lxConst.h"
+#include "platform/Clock.h"
+#include "search/lxWildTmp.h"
+
+namespace lexhound {
+
+// ---------------------------------------------------------------------------------------------
+// TlxBasicSearch
+
+TlxBasicSearch::TlxBasicSearch(TComponent* owner)
+    : TlxReadEngine(owner), result_(7), matching_words_(40) {
+  own_bits_ = MakeOwned<TlxBits>(*this);
+  SetBits(own_bits_);
+  SetStateMask(StateMask() + TEngineState::esLocating + TEngineState::esRanking +
+               TEngineState::esMatching);
+}
+
+TlxBasicSearch::~TlxBasicSearch() { ClearMatchingWords(); }
+
+void TlxBasicSearch::Execute() {
+  SetState(TEngineStates{TEngineState::esSearch});
+  auto leave = [this] { SetState(State() - TEngineState::esSearch); };
+  try {
+    BeforeSearch();
+  } catch (...) {
+    try {
+      leave();
+    } catch (...) {
+    }
+    throw;
+  }
+  try {
+    Search(search_for_);
+  } catch (...) {
+    try {
+      AfterSearch();
+      leave();
+    } catch (...) {
+    }
+    throw;
+  }
+  try {
+    AfterSearch();
+  } catch (...) {
+    try {
+      leave();
+    } catch (...) {
+    }
+    throw;
+  }
+  leave();
+}
+
+std::int32_t TlxBasicSearch::MatchCount() const { return result_.Count() > 0 ? result_.Count() : 0; }
+
+void TlxBasicSearch::MatchingLocations(std::vector<std::int32_t>* list) const {
+  if (list == nullptr) return;
+  list->clear();
+  if (text_link_ == nullptr || result_.Count() <= 0) return;
+  list->reserve(static_cast<std::size_t>(result_.Count()));
+  const std::int32_t min = text_link_->GetMinIndex();
+  // Eight bytes at a time: the hits of a large, sparse result are found by bit scans.
+  const std::uint8_t* bytes = result_.Bytes();
+  const std::size_t size = static_cast<std::size_t>(result_.ByteSize());
+  std::size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + at, 8);
+    while (w != 0) {
+      list->push_back(min + static_cast<std::int32_t>(at * 8 + static_cast<std::size_t>(std::countr_zero(w))));
+      w &= w - 1;
+    }
+  }
+  for (; at < size; ++at) {
+    unsigned w = bytes[at];
+    while (w != 0) {
+      list->push_back(min + static_cast<std::int32_t>(at * 8 + static_cast<std::size_t>(std::countr_zero(w))));
+      w &= w - 1;
+    }
+  }
+}
+
+void TlxBasicSearch::MatchingWords(TStrings* strings) {
+  if (strings == nullptr) return;
+  strings->Clear();
+  matching_words_.Iterate([strings](TStDictNode& node, bool&) {
+    const auto* rec = static_cast<const TMatchingWord*>(node.Data());
+    if (rec != nullptr && rec->QueryPosition >= 0)
+      strings->AddObject(std::string(node.Name()),
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(rec->QueryPosition)));
+    return true;
+  });
+}
+
+void TlxBasicSearch::MatchingWordsEx(TStrings* strings) {
+  if (strings == nullptr) return;
+  strings->Clear();
+  matching_words_.Iterate([strings](TStDictNode& node, bool&) {
+    strings->AddObject(std::string(node.Name()), node.Data());
+    return true;
+  });
+}
+
+TMatchingWord* TlxBasicSearch::FindMatchingWord(std::string_view word) {
+  void* data = nullptr;
+  if (!matching_words_.FastExists(word, data)) return nullptr;
+  return static_cast<TMatchingWord*>(data);
+}
+
+void TlxBasicSearch::SetSearchOptions(TSearchOptions value) { search_options_ = value; }
+
+void TlxBasicSearch::BeforeSearch() {
+  CheckNil(text_link_, kErrTextLinkNotAssigned);
+  CheckNil(words_link_, kErrWordsLinkNotAssigned);
+  start_tick_ = GetTickCount();
+  search_time_ = start_tick_;
+  word_count_ = 0;
+  query_delims_ = delim_set_;
+  // An empty text table has no location range: one bit stands for nothing and stays clear.
+  std::int32_t range = text_link_->GetIndexRange();
+  if (text_link_->GetMinIndex() == TlxTextLink::kUnknownIndex || range < 0) range = 0;
+  if (result_.Max() != range) result_.SetMax(range);
+  work_ = &WorkBits();
+  PrepareBits();
+}
+
+TcvBits& TlxBasicSearch::WorkBits() {
+  auto* holder = dynamic_cast<TlxBits*>(bits_);
+  if (holder == nullptr) holder = own_bits_;
+  return holder->Bits();
+}
+
+void TlxBasicSearch::AfterSearch() {
+  if (cache_ != nullptr) cache_->Compress(*this);
+  search_time_ = ElapsedTime(start_tick_);
+}
+
+void TlxBasicSearch::ClearMatchingWords() {
+  matching_words_.Iterate([](TStDictNode& node, bool&) {
+    delete static_cast<TMatchingWord*>(node.Data());
+    node.SetData(nullptr);
+    return true;
+  });
+  matching_words_.Clear();
+}
+
+void TlxBasicSearch::PrepareBits() {
+  ClearMatchingWords();
+  missing_words_.Clear();
+  position_ = 0;
+  if (IsUniting(search_logic_)) {
+    result_.ClearBits();
+  } else {
+    result_.SetBits();
+  }
+}
+
+void TlxBasicSearch::SplitQuery(std::string& text, const std::function<void(std::string&)>& on_word) {
+  if (OnParseWord) {
+    char* p = text.data();
+    char* const end = text.data() + text.size();
+    std::uint32_t left = static_cast<std::uint32_t>(text.size());
+    while (left > 0) {
+      const std::uint32_t before = left;
+      std::string word = OnParseWord(this, p, left, true);
+      // A handler that moves outside the text would make the next call read beyond it.
+      if (p < text.data() || p > end || static_cast<std::uint32_t>(end - p) != left)
+        RaiseLexhoundError(kErrInvalidParameter);
+      on_word(word);
+      // A handler that consumes nothing would be called forever.
+      if (left >= before) break;
+    }
+    return;
+  }
+  std::string word;
+  ExtractWords(text, kMaxQueryWordLength, query_delims_, [&](std::string_view w) {
+    word.assign(w);
+    on_word(word);
+  });
+}
+
+void TlxBasicSearch::Search(const std::string& text) {
+  if (text.empty()) {
+    result_.ClearBits();
+    return;
+  }
+  std::string upper = text;
+  upper_case_proc_(upper.data(), static_cast<std::ptrdiff_t>(upper.size()));
+  searched_count_ = 0;
+  ignored_count_ = 0;
+  SplitQuery(upper, [this](std::string& word) { SearchWord(word); });
+  if (search_logic_ == TSearchLogic::slNot) result_.InvertBits();
+  if (Ignored()) result_.ClearBits();
+}
+
+void TlxBasicSearch::SearchWord(std::string word) {
+  DoPreviewWord(word);
+  const std::int32_t max_len = words_link_->MaxWordLen();
+  if (max_len >= 0 && word.size() > static_cast<std::size_t>(max_len)) word.resize(static_cast<std::size_t>(max_len));
+  if (word.empty() || IgnoreWord(word)) {
+    ++ignored_count_;
+    return;
+  }
+  ++searched_count_;
+  FindWord(word);
+}
+
+bool TlxBasicSearch::IgnoreWord(const std::string& word) {
+  if (search_logic_ == TSearchLogic::slLike) return false;
+  if (static_cast<std::int64_t>(word.size()) < min_word_len_) return true;
+  return omit_list_.IndexOf(word) >= 0;
+}
+
+void TlxBasicSearch::FindWord(const std::string& word) {
+  if (!GetCacheBits(word)) {
+    if (!words_link_->GotoWord(word, -1, true)) {
+      if (IsIntersecting(search_logic_)) result_.ClearBits();
+      // Pair tokens are the engine's, not the user's words.
+      if (!(word_pairs_ && !word.empty() && word[0] == '.')) missing_words_.Add(word);
+      return;
+    }
+    ReadBits();
+    AddBits(word);
+  }
+  MatchingWord(word, work_->Count());
+  CombineWork();
+}
+
+void TlxBasicSearch::CombineWork() {
+  if (IsIntersecting(search_logic_)) {
+    result_.AndBits(*work_);
+  } else if (IsUniting(search_logic_)) {
+    result_.OrBits(*work_);
+  }
+}
+
+void TlxBasicSearch::DoPreviewWord(std::string& word) {
+  if (OnPreviewWord) OnPreviewWord(this, word);
+}
+
+void TlxBasicSearch::DoSearch() {
+  if (OnSearch) OnSearch(this);
+}
+
+void TlxBasicSearch::DoTimeout() {
+  if (OnTimeout) {
+    OnTimeout(this);
+  } else {
+    Abort();
+  }
+}
+
+void TlxBasicSearch::Reset() {
+  result_.SetMax(7);
+  TlxReadEngine::Reset();
+}
+
+void TlxBasicSearch::Initialize() {
+  CheckNil(words_link_, kErrWordsLinkNotAssigned);
+  words_link_->SetPropertiesLoaded(false);
+  SetState(TEngineStates{TEngineState::esSearch});
+  SetState(TEngineStates{});
+}
+
+void TlxBasicSearch::HandleWord(const std::string&) {}
+
+void TlxBasicSearch::WriteProperties() {}
+
+bool TlxBasicSearch::Ignored() const {
+  return searched_count_ == 0 && search_logic_ != TSearchLogic::slNot;
+}
+
+void TlxBasicSearch::CheckTime() {
+  if (time_limit_ != 0 && ElapsedTime(start_tick_) > time_limit_) DoTimeout();
+}
+
+void TlxBasicSearch::MatchingWord(const std::string& word, std::int32_t count) {
+  if (word_pairs_ && !word.empty() && word[0] == '.') return;
+  ++word_count_;
+  void* data = nullptr;
+  if (matching_words_.FastExists(word, data)) {
+    if (data != nullptr) {
+      static_cast<TMatchingWord*>(data)->QueryPosition = position_;
+    } else {
+      auto* rec = new TMatchingWord{position_, 0, count};
+      matching_words_.FastUpdate(word, rec);
+    }
+    return;
+  }
+  auto* rec = new TMatchingWord{position_, 0, count};
+  try {
+    matching_words_.FastAdd(word, rec);
+  } catch (...) {
+    delete rec;
+    throw;
+  }
+}
+
+bool TlxBasicSearch::GetCacheBits(const std::string& word) {
+  if (cache_ == nullptr) return false;
+  void* found = nullptr;
+  void* block = nullptr;
+  if (!cache_->Retrieve(word, found, block, std::numeric_limits<std::int32_t>::max(), false)) return false;
+  // Present without a set (an omit word, or a word the cache knows but the index lacks).
+  if (block == nullptr) return false;
+  TcvBits& work = *work_;
+  if (found == block) {
+    work.ResizeFrom(block);
+  } else {
+    // The cached image is compressed or of another capacity: load it, then keep it as a copy image
+    // of the current capacity in the block the cache gave us.
+    if (image::ReadInt(found, image::kCount) < 0) {
+      work.DecompressFrom(found);
+    } else {
+      work.ResizeFrom(found);
+    }
+    work.CopyTo(block);
+    cache_->FreeMemory(found);
+  }
+  return true;
+}
+
+void TlxBasicSearch::AddBits(const std::string& word) {
+  if (cache_ == nullptr) return;
+  // A word the cache already holds (without a set) is not added twice.
+  void* found = nullptr;
+  void* block = nullptr;
+  if (cache_->Retrieve(word, found, block, std::numeric_limits<std::int32_t>::max(), false)) return;
+  cache_->GetMemory(block, work_->CopyBufferSize());
+  work_->CopyTo(block);
+  cache_->Add(word, block);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TlxModeSearch
+
+TlxModeSearch::TlxModeSearch(TComponent* owner) : TlxBasicSearch(owner) {}
+
+TlxModeSearch::~TlxModeSearch() = default;
+
+void TlxModeSearch::PrepareBits() {
+  saved_.reset();
+  if (search_mode_ == TSearchMode::smSearch) {
+    TlxBasicSearch::PrepareBits();
+    return;
+  }
+  const bool uniting = IsUniting(search_logic_);
+  if (search_mode_ == TSearchMode::smNarrow && IsIntersecting(search_logic_)) return;
+  saved_ = std::make_unique<TcvBits>(result_);
+  if (uniting) {
+    result_.ClearBits();
+  } else if (search_mode_ == TSearchMode::smWiden) {
+    result_.SetBits();
+  }
+}
+
+void TlxModeSearch::AfterSearch() {
+  if (saved_) {
+    if (search_mode_ == TSearchMode::smWiden) {
+      result_.OrBits(*saved_);
+    } else {
+      result_.AndBits(*saved_);
+    }
+    saved_.reset();
+  }
+  TlxBasicSearch::AfterSearch();
+}
+
+}  // namespace lexhound

@@ -1,0 +1,335 @@
+// TlxProximitySearch: the locate phase. The index knows which records hold a word, not where; phrase,
+// near and field-subset conditions are checked by reading each candidate's text again.
+
+#include <algorithm>
+
+#include "engine/lxConst.h"
+#include "search/lxSearch.h"
+#include "search/lxWildTmp.h"
+
+namespace lexhound {
+
+TlxProximitySearch::TlxProximitySearch(TComponent* owner) : TlxWildSearch(owner) {}
+
+TlxProximitySearch::~TlxProximitySearch() = default;
+
+void TlxProximitySearch::SetNearWord(std::int32_t value) {
+  if (value > 0) near_word_ = value;
+}
+
+void TlxProximitySearch::Search(const std::string& text) {
+  TlxWildSearch::Search(text);
+  if (text_link_->GetSubset() || search_logic_ == TSearchLogic::slPhrase ||
+      search_logic_ == TSearchLogic::slNear) {
+    std::string copy = text;
+    LocateWords(copy);
+  }
+}
+
+void TlxProximitySearch::ClearLocateList() {
+  locate_list_.clear();
+  matchers_.clear();
+  exact_index_.clear();
+  has_patterns_ = false;
+  repeated_words_ = false;
+  active_.clear();
+  next_active_.clear();
+  active_count_ = 0;
+}
+
+void TlxProximitySearch::BuildLocateList(std::string& text) {
+  ClearLocateList();
+  // Trailing delimiters would give one more, empty, word; empty words are skipped altogether, as
+  // the position counter skips them.
+  while (!text.empty() && query_delims_.Contains(text.back())) text.pop_back();
+  const std::int32_t max_len = words_link_->MaxWordLen();
+  SplitQuery(text, [&](std::string& word) {
+    if (word.empty()) return;
+    TLocateEntry entry;
+    entry.word = word;
+    if (max_len >= 0 && entry.word.size() > static_cast<std::size_t>(max_len))
+      entry.word.resize(static_cast<std::size_t>(max_len));
+    entry.wild = HasWildcard(entry.word);
+    locate_list_.push_back(std::move(entry));
+  });
+  const std::int32_t n = static_cast<std::int32_t>(locate_list_.size());
+  matchers_.resize(locate_list_.size());
+  for (std::int32_t k = 0; k < n; ++k) {
+    TLocateEntry& entry = locate_list_[static_cast<std::size_t>(k)];
+    auto& indexes = exact_index_[entry.word];
+    if (!indexes.empty()) repeated_words_ = true;
+    indexes.push_back(k);
+    if (entry.wild) {
+      has_patterns_ = true;
+      matchers_[static_cast<std::size_t>(k)] =
+          std::make_unique<TWildMatcher>(entry.word, false, any_char_, one_char_);
+    }
+  }
+  active_.assign(locate_list_.size() + 1, 0);
+  next_active_.assign(locate_list_.size() + 1, 0);
+}
+
+void TlxProximitySearch::LocateWords(std::string& text) {
+  if (text.empty()) return;
+  if (result_.Count() <= 0 && search_logic_ != TSearchLogic::slNot) return;
+  if (international_) {
+    Normalize(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+  } else {
+    upper_case_proc_(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+  }
+  struct ListGuard {
+    TlxProximitySearch* self;
+    ~ListGuard() { self->ClearLocateList(); }
+  } guard{this};
+  BuildLocateList(text);
+  if (locate_list_.empty()) return;
+  const bool subset = text_link_->GetSubset();
+  const bool proximity = search_logic_ == TSearchLogic::slPhrase || search_logic_ == TSearchLogic::slNear;
+  if (proximity && !subset && locate_list_.size() == 1) return;
+
+  if (word_pairs_ && search_logic_ == TSearchLogic::slPhrase) {
+    bool any_wild = false;
+    for (std::size_t k = 1; k < locate_list_.size(); ++k) {
+      const std::string& first = locate_list_[k - 1].word;
+      const std::string& second = locate_list_[k].word;
+      // A word with AnyChar stands for words of any length, whose pair tokens may have been
+      // shortened differently: such a pair proves nothing and narrows nothing.
+      if (first.find(any_char_) != std::string::npos || second.find(any_char_) != std::string::npos) {
+        any_wild = true;
+        continue;
+      }
+      std::string pair = ConcatWords(first, second);
+      if (HasWildcard(pair) || international_) {
+        any_wild = any_wild || HasWildcard(pair);
+        ScanWord(pair);
+      } else {
+        FindWord(pair);
+      }
+    }
+    if (locate_list_.size() == 2 && !any_wild && !locate_list_[0].wild && !locate_list_[1].wild) {
+      const std::int32_t max_len = words_link_->MaxWordLen();
+      const std::size_t length = locate_list_[0].word.size() + locate_list_[1].word.size();
+      if (static_cast<std::int64_t>(length) + 2 <= max_len && !PairAmbiguous()) return;
+    }
+    if (search_options_.Contains(TSearchOption::soLazyPhrase)) return;
+    if (result_.Count() <= 0) return;
+  }
+  VerifyCandidates();
+}
+
+bool TlxProximitySearch::PairAmbiguous() {
+  // A pair token is the two words written together, so ".ANICE." stands for "a nice" as well as for
+  // "an ice". It proves the phrase only when no other split of it can occur in the texts.
+  const std::string joined = locate_list_[0].word + locate_list_[1].word;
+  const std::size_t split = locate_list_[0].word.size();
+  auto may_occur = [this](const std::string& word) {
+    if (static_cast<std::int64_t>(word.size()) < min_word_len_ || omit_list_.IndexOf(word) >= 0) return true;
+    void* found = nullptr;
+    void* block = nullptr;
+    if (cache_ != nullptr && cache_->Retrieve(word, found, block, std::numeric_limits<std::int32_t>::max(), false))
+      return true;
+    return words_link_->GotoWord(word, -1, true);
+  };
+  for (std::size_t at = 1; at < joined.size(); ++at) {
+    if (at == split) continue;
+    if (may_occur(joined.substr(0, at)) && may_occur(joined.substr(at))) return true;
+  }
+  return false;
+}
+
+void TlxProximitySearch::VerifyCandidates() {
+  const bool reverse = search_options_.Contains(TSearchOption::soNavReverse);
+  const bool negate = search_logic_ == TSearchLogic::slNot;
+  SetState(State() + TEngineState::esLocating);
+  struct StateGuard {
+    TlxProximitySearch* self;
+    ~StateGuard() {
+      try {
+        self->SetState(self->State() - TEngineState::esLocating);
+      } catch (...) {
+      }
+    }
+  } state_guard{this};
+  if (saved_ && search_mode_ == TSearchMode::smNarrow) result_.AndBits(*saved_);
+
+  // Entries that the search ignored (too short, omitted) do not have to be present when every
+  // word is required.
+  const bool all_words = search_logic_ != TSearchLogic::slPhrase && search_logic_ != TSearchLogic::slNear;
+  std::vector<std::int32_t> start_counter(locate_list_.size(), 0);
+  if (all_words && !IsUniting(search_logic_)) {
+    for (std::size_t k = 0; k < locate_list_.size(); ++k)
+      if (!locate_list_[k].wild && IgnoreWord(locate_list_[k].word)) start_counter[k] = 1;
+  }
+
+  auto next = [&](std::int32_t b) {
+    if (negate) return reverse ? result_.PrevClear(b) : result_.NextClear(b);
+    return reverse ? result_.PrevSet(b) : result_.NextSet(b);
+  };
+  const std::int32_t min = text_link_->GetMinIndex();
+  std::int32_t b = next(reverse ? result_.Max() + 1 : -1);
+  while (b >= 0 && !Aborted()) {
+    found_ = false;
+    for (std::size_t k = 0; k < locate_list_.size(); ++k) locate_list_[k].counter = start_counter[k];
+    if (text_link_->GotoLocation(min + b)) text_link_->Process(*this);
+    if (negate) {
+      if (!found_) result_.SetBit(b);
+    } else if (!found_) {
+      result_.ClearBit(b);
+    }
+    b = next(b);
+    DoSearch();
+    CheckTime();
+  }
+  for (const TLocateEntry& entry : locate_list_) {
+    void* data = nullptr;
+    if (!matching_words_.FastExists(entry.word, data)) matching_words_.FastAdd(entry.word, nullptr);
+  }
+  // Records not reached before an abort were not verified: they leave the result.
+  if (b >= 0) {
+    if (reverse) {
+      result_.ControlRangeEz(0, b, false);
+    } else {
+      result_.ControlRangeEz(b, result_.Max(), false);
+    }
+  }
+}
+
+void TlxProximitySearch::ResetProximity() {
+  if (search_logic_ == TSearchLogic::slPhrase) {
+    SetLocateLen(0);
+    if (active_count_ > 0) {
+      std::fill(active_.begin(), active_.end(), 0);
+      active_count_ = 0;
+    }
+  } else if (search_logic_ == TSearchLogic::slNear) {
+    for (TLocateEntry& entry : locate_list_) entry.counter = 0;
+  }
+  phrase_position_ = 0;
+}
+
+void TlxProximitySearch::SetLocateLen(std::int32_t index) {
+  expected_length_ = 0;
+  if (index >= 0 && index < static_cast<std::int32_t>(locate_list_.size()) &&
+      locate_list_[static_cast<std::size_t>(index)].word.find(any_char_) == std::string::npos)
+    expected_length_ = static_cast<std::int32_t>(locate_list_[static_cast<std::size_t>(index)].word.size());
+}
+
+void TlxProximitySearch::ProcessWord(const std::string& word, bool upper_case) {
+  if (!state_.Contains(TEngineState::esLocating) || found_ || locate_list_.empty()) return;
+  const std::string* w = &word;
+  if (upper_case) {
+    fold_ = word;
+    upper_case_proc_(fold_.data(), static_cast<std::ptrdiff_t>(fold_.size()));
+    w = &fold_;
+  }
+  const std::int32_t max_len = words_link_->MaxWordLen();
+  if (max_len >= 0 && w->size() > static_cast<std::size_t>(max_len)) {
+    if (w != &fold_) fold_ = word;
+    fold_.resize(static_cast<std::size_t>(max_len));
+    w = &fold_;
+  }
+  LocateWord(*w);
+}
+
+void TlxProximitySearch::LocateWord(const std::string& word) {
+  switch (search_logic_) {
+    case TSearchLogic::slPhrase:
+      QueryIndexes(word);
+      PhraseStep();
+      break;
+    case TSearchLogic::slNear:
+      ++phrase_position_;
+      if (QueryIndexes(word)) NearStep();
+      break;
+    default:
+      if (QueryIndexes(word)) AllWordsStep();
+      break;
+  }
+}
+
+bool TlxProximitySearch::QueryIndexes(const std::string& word) {
+  matches_.clear();
+  if (word.empty()) return false;
+  const std::int32_t n = static_cast<std::int32_t>(locate_list_.size());
+  // The index the matching-words dictionary gives (it knows words a preview handler replaced).
+  void* data = nullptr;
+  if (matching_words_.FastExists(word, data) && data != nullptr) {
+    const std::int32_t i = n - 1 - position_ + static_cast<TMatchingWord*>(data)->QueryPosition;
+    if (i >= 0 && i < n) matches_.push_back(i);
+  }
+  const std::string* folded = &word;
+  std::string normal;
+  if (international_) {
+    normal = word;
+    Normalize(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+    folded = &normal;
+  }
+  auto it = exact_index_.find(*folded);
+  if (it != exact_index_.end()) matches_.insert(matches_.end(), it->second.begin(), it->second.end());
+  if (has_patterns_) {
+    for (std::int32_t k = 0; k < n; ++k) {
+      const auto& matcher = matchers_[static_cast<std::size_t>(k)];
+      if (matcher && matcher->Matches(*folded)) matches_.push_back(k);
+    }
+  }
+  if (matches_.size() > 1) {
+    std::sort(matches_.begin(), matches_.end());
+    matches_.erase(std::unique(matches_.begin(), matches_.end()), matches_.end());
+  }
+  return !matches_.empty();
+}
+
+// Every attempt still alive advances by the word, and the word may begin a new one: an occurrence
+// that starts inside a failed attempt (A A B in a text reading A A A B) is still found.
+void TlxProximitySearch::PhraseStep() {
+  const std::size_t n = locate_list_.size();
+  if (matches_.empty()) {
+    if (active_count_ > 0) {
+      std::fill(active_.begin(), active_.end(), 0);
+      active_count_ = 0;
+    }
+    SetLocateLen(0);
+    return;
+  }
+  std::int32_t count = 0;
+  for (std::int32_t k : matches_) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    if (kk != 0 && !active_[kk]) continue;
+    if (kk + 1 == n) {
+      found_ = true;
+      std::fill(active_.begin(), active_.end(), 0);
+      active_count_ = 0;
+      phrase_position_ = 0;
+      SetLocateLen(0);
+      return;
+    }
+    next_active_[kk + 1] = 1;
+    ++count;
+  }
+  active_.swap(next_active_);
+  std::fill(next_active_.begin(), next_active_.end(), 0);
+  active_count_ = count;
+}
+
+void TlxProximitySearch::NearStep() {
+  for (std::int32_t k : matches_) locate_list_[static_cast<std::size_t>(k)].counter = phrase_position_;
+  for (const TLocateEntry& entry : locate_list_) {
+    if (entry.counter <= 0 || static_cast<std::int64_t>(phrase_position_) >=
+                                  static_cast<std::int64_t>(entry.counter) + near_word_)
+      return;
+  }
+  found_ = true;
+}
+
+void TlxProximitySearch::AllWordsStep() {
+  if (IsUniting(search_logic_)) {
+    found_ = true;
+    return;
+  }
+  for (std::int32_t k : matches_) locate_list_[static_cast<std::size_t>(k)].counter = 1;
+  for (const TLocateEntry& entry : locate_list_)
+    if (entry.counter != 1) return;
+  found_ = true;
+}
+
+}  // namespace lexhound
