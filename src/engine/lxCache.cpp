@@ -306,10 +306,11 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
 }
 
 void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool clear_after) {
+  std::string word;  // one buffer for the whole walk
   dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
-    walk_word_.assign(node.Name());
+    word.assign(node.Name());
     bool del = false;
-    const bool go_on = event(walk_word_, node.Data(), del);
+    const bool go_on = event(word, node.Data(), del);
     remove = del;
     return go_on;
   });

@@ -208,8 +208,6 @@ class TlxCustomCache : public TlxBaseCache {
   std::int32_t pooled_memory_ = 0;
   std::array<TPool, kSmallPools> small_pools_{};
   std::unordered_map<std::int32_t, TPool> large_pools_;
-  // Reused for the word handed to Iterate's event.
-  std::string walk_word_;
 };
 
 // The cache component applications place and assign to an engine's Cache.

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Exception.h"
+
 #if defined(__SSSE3__)
 #include <tmmintrin.h>
 #endif
@@ -459,5 +461,61 @@ void UUDecode(const char* source, void* dest, int count);
 // Decodes exactly count bytes from s into dest. Raises ELexhound 30480 "Invalid parameter" when s
 // is shorter than 4 * ceil(count / 3) characters.
 void UUDecodeEx(std::string_view s, void* dest, int count);
+
+// ---------------------------------------------------------------------------------------------
+// Wildcard matching
+
+// Raised by TWildMatcher for equal wildcard characters and for a mask that is too long.
+class EWildCard : public Exception {
+  using Exception::Exception;
+};
+
+// Matches short strings against a mask in which AnyChar stands for any run of characters (also
+// an empty one) and OneChar for exactly one character. The mask is held simplified (runs of
+// AnyChar collapsed into one; upper-cased, wildcards excepted, when the matcher is
+// case-insensitive) and followed by the end marker byte 255. A byte 255 inside the mask or a
+// tested string is an ordinary character: the ends are known by length, the marker is a
+// sentinel only. Matching keeps a single backtrack point, the most recent AnyChar, so it takes
+// at most (mask length) x (string length) steps.
+class TWildMatcher {
+ public:
+  static constexpr int kMaxMaskLength = 127;
+  static constexpr unsigned char kEndMarker = 255;
+
+  // AnyChar "*", OneChar "?", case-insensitive, empty mask (which matches the empty string only).
+  TWildMatcher() { SimplifyMask(); }
+  // Raises EWildCard "AnyChar = OneChar" when the two wildcards are equal and "Mask Length too
+  // long" for a mask of 128 characters or more.
+  TWildMatcher(std::string_view mask, bool case_sensitive, char any_char = '*', char one_char = '?');
+
+  char AnyChar() const { return any_char_; }
+  // Raises EWildCard "AnyChar = OneChar" when c equals OneChar. The stored mask is simplified
+  // again for the new wildcard.
+  void SetAnyChar(char c);
+  char OneChar() const { return one_char_; }
+  // Raises EWildCard "AnyChar = OneChar" when c equals AnyChar.
+  void SetOneChar(char c);
+  bool CaseSensitive() const { return case_sensitive_; }
+
+  // The mask as assigned.
+  const std::string& Mask() const { return mask_; }
+  // Raises EWildCard "Mask Length too long" for 128 characters or more.
+  void SetMask(std::string_view mask);
+  // The simplified mask, without its end marker.
+  std::string_view SimplifiedMask() const {
+    return std::string_view(simple_).substr(0, simple_.size() - 1);
+  }
+
+  bool Matches(std::string_view s) const;
+
+ private:
+  void SimplifyMask();
+
+  char any_char_ = '*';
+  char one_char_ = '?';
+  bool case_sensitive_ = false;
+  std::string mask_;
+  std::string simple_;  // simplified mask + end marker
+};
 
 }  // namespace lexhound

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/lxBits.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 
@@ -569,6 +570,73 @@ TEST(Cache, OnlyAReadEngineIsAskedToPurge) {
   EXPECT_EQ(w.cache->CompressMark(), 937);
   EXPECT_EQ(w.cache->PurgeMark(), 0);
   EXPECT_EQ(w.cache->GetCount(), 1000);
+}
+
+TEST(Cache, SetsSurviveCompressionAndReloadThroughTheEnginesBitsHolder) {
+  // Not a read engine: the cache compresses but never purges, so every word stays cached.
+  auto engine = std::make_unique<TPlainEngine>();
+  auto* bits = MakeOwned<TlxBits>(*engine);
+  bits->SetCapacity(5000);
+  auto cache = std::make_unique<TlxCache>();
+  engine->SetBits(bits);
+  engine->SetCache(cache.get());
+  engine->SetState({TEngineState::esUpdate});
+  ASSERT_EQ(cache->BlockSize(), 625 + 12);
+  cache->SetMemoryLimit(1);
+
+  // Set or clear one location of one word the way the update engine does.
+  auto control = [&](const std::string& word, std::int32_t bit, bool value) {
+    void* found;
+    void* block;
+    cache->Retrieve(word, found, block, 2147483647, true);
+    ASSERT_NE(block, nullptr);
+    bits->ControlBit(found, block, value, bit);
+    if (found != nullptr && found != block) cache->FreeMemory(found);
+  };
+  std::map<std::string, std::set<std::int32_t>> model;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  int compressed_seen = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const std::string word = "W" + std::to_string(next() % 150);
+    const auto bit = static_cast<std::int32_t>(next() % 5000);
+    const bool value = next() % 4 != 0;
+    control(word, bit, value);
+    if (value)
+      model[word].insert(bit);
+    else
+      model[word].erase(bit);
+    if (step % 50 == 49) {
+      cache->Compress(*engine);
+      TCacheStats stats;
+      cache->GetCacheStats(stats);
+      compressed_seen = std::max(compressed_seen, stats.Compressed);
+    }
+  }
+  EXPECT_GT(compressed_seen, 0);
+  EXPECT_EQ(cache->GetCount(), static_cast<std::int32_t>(model.size()));
+
+  for (const auto& [word, expected] : model) {
+    void* found;
+    void* block;
+    ASSERT_TRUE(cache->Retrieve(word, found, block, 2147483647, false)) << word;
+    ASSERT_NE(block, nullptr);
+    if (found != block) {
+      bits->ControlBit(found, block, false, 4999);  // loads the compressed set into a fresh copy
+      cache->FreeMemory(found);
+    }
+    TcvBits copy(4999);
+    copy.CopyFrom(block);
+    std::set<std::int32_t> held;
+    for (std::int32_t b = 0; b < 5000; ++b)
+      if (copy.BitIsSet(b)) held.insert(b);
+    std::set<std::int32_t> want = expected;
+    if (found != block) want.erase(4999);
+    EXPECT_EQ(held, want) << word;
+  }
+  EXPECT_EQ(cache->MemoryUsed(), 150 * Rounded(637));
+  engine->SetState({});
+  engine->SetCache(nullptr);
 }
 
 // --- Iterate and statistics
