@@ -22,8 +22,10 @@ const TCommandSpec& MakeSpec() {
   static const TCommandSpec spec{
       "make",
       "",
-      "Build the full-text index of a table: read every record, cut the chosen fields into words and\n"
-      "write one row per word with the set of record keys that contain it into the words table.",
+      "Build the full-text index of a table.\n\n"
+      "Reads every record, cuts the chosen fields into words and writes one row per word, with the set\n"
+      "of record keys that contain it, into the words table. The index is built into a new table and\n"
+      "replaces the old one only when complete: a failed or interrupted make leaves it as it was.",
       {
           {"db", "FILE", "SQLite database file (must exist)"},
           {"table", "T", "table of the records"},

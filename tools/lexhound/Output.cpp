@@ -141,7 +141,8 @@ std::string MarkText(std::string_view text, const std::vector<TSpan>& spans, std
   if (width == 0 || length <= width) return out;
   std::size_t start = first_mark == std::string::npos || first_mark < 20 ? 0 : first_mark - 20;
   if (start + width > length) start = length > width ? length - width : 0;
-  std::string window = Utf8Prefix(std::string_view(out).substr(Utf8Prefix(out, start).size()), width - 3);
+  const std::size_t room = width > 6 ? width - (start > 0 ? 6 : 3) : width;
+  std::string window = Utf8Prefix(std::string_view(out).substr(Utf8Prefix(out, start).size()), room);
   return (start > 0 ? "..." + window : window) + "...";
 }
 

@@ -122,7 +122,6 @@ int RunSearch(const std::vector<std::string>& words) {
     for (const std::string& name : args.List("show"))
       show.push_back(FindName(all_fields, name, "not found in table '" + table + "'"));
   } else {
-    show.push_back(text.IndexFieldName());
     for (int i = 0; i < text.FieldNames().Count(); ++i) show.push_back(text.FieldNames().Get(i));
   }
   search.SetNearWord(static_cast<std::int32_t>(near));
@@ -195,12 +194,14 @@ int RunSearch(const std::vector<std::string>& words) {
     out << search.MatchCount() << (search.MatchCount() == 1 ? " hit" : " hits") << " for \"" << query << "\" ("
         << logic_name << ", " << elapsed << " ms)\n";
     if (matching.Count() > 0) {
+      constexpr int kListed = 12;
       out << "matching words:";
-      for (int i = 0; i < matching.Count(); ++i) {
+      for (int i = 0; i < matching.Count() && i < kListed; ++i) {
         const TMatchingWord* record = search.FindMatchingWord(matching.Get(i));
         out << " " << session.FromEngine(matching.Get(i)) << " (" << (record != nullptr ? record->RecordCount : 0)
             << ")";
       }
+      if (matching.Count() > kListed) out << " and " << matching.Count() - kListed << " more";
       out << "\n";
     }
     if (missing.Count() > 0) {

@@ -43,6 +43,16 @@ void Line(std::ostringstream& out, const std::string& name, const std::string& v
   out << "  " << name << std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') << value << "\n";
 }
 
+// The record locations of a row's set from its element list (numbered from `first_location`).
+std::string Locations(const std::string& elements, std::int64_t first_location, std::int32_t limit) {
+  if (elements == "Index") return "(more than " + std::to_string(limit) + "; --locations N lists more)";
+  if (elements == "Corrupt" || elements == "Properties") return elements;
+  std::string text;
+  for (const std::string& item : SplitList(elements))
+    text += (text.empty() ? "" : ",") + std::to_string(first_location + std::stoll(item));
+  return text;
+}
+
 // The rows of `word` (one per segment): segment, header and locations.
 void ShowWord(std::ostringstream& out, TIndexSession& session, const std::string& utf8, std::int32_t limit) {
   TlxWordsSQLiteLink& link = session.WordsLink();
@@ -56,12 +66,16 @@ void ShowWord(std::ostringstream& out, TIndexSession& session, const std::string
     return;
   }
   for (; !link.Eof() && link.GetWord() == word; link.Next()) {
-    if (link.Segmented()) Line(out, "segment", std::to_string(link.GetSegment()));
+    // A row's set numbers its records from the first location of its segment.
+    std::int64_t first_location = session.TextLink().GetMinIndex();
+    if (link.Segmented()) {
+      Line(out, "segment", std::to_string(link.GetSegment()));
+      first_location += static_cast<std::int64_t>(link.GetSegment()) * session.Search().SegmentSize();
+    }
     Line(out, "records", std::to_string(link.GetWordCount()));
     Line(out, "stored bytes", std::to_string(link.GetIndexSize()));
     Line(out, "header", link.HeaderText());
-    const std::string locations = link.IndexText(limit);
-    Line(out, "locations", locations == "Index" ? "(more than " + std::to_string(limit) + "; --locations N)" : locations);
+    Line(out, "locations", Locations(link.IndexText(limit), first_location, limit));
   }
 }
 
@@ -92,7 +106,7 @@ int RunStats(const std::vector<std::string>& words) {
   Line(out, "min word len", std::to_string(search.MinWordLen()));
   Line(out, "omit words", session.FromEngine(Join(search.OmitList())));
   Line(out, "segment size", search.SegmentSize() == kNoSegments ? "(none)" : std::to_string(search.SegmentSize()));
-  Line(out, "delimiters", session.FromEngine(search.GetWordDelims()));
+  Line(out, "delimiters", "\"" + session.FromEngine(search.GetWordDelims()) + "\"");
   Line(out, "ansi", search.Ansi() ? "yes" : "no");
   Line(out, "word pairs", search.WordPairs() ? "yes" : "no");
   Line(out, "word size", std::to_string(link.WordFieldSize()));
