@@ -146,7 +146,8 @@ const TRankEntry* TlxRankSearch::GetRankArray() {
     SetState(State() + TEngineState::esRanking);
     rank_mode_ = TRankMode::rmNone;
     std::int32_t highest = 0;
-    bool more = FindFirst();
+    // The walk is in natural order: the array being built must not steer it.
+    bool more = TlxNavSearch::FindPrim(TFindType::ftFirst);
     while (more && filled < n && !Aborted()) {
       TRankEntry& entry = rank_array_[static_cast<std::size_t>(filled)];
       entry.Location = text_link_->GetLocation();
@@ -154,7 +155,7 @@ const TRankEntry* TlxRankSearch::GetRankArray() {
       entry.Rank = static_cast<std::uint16_t>(rank);
       highest = std::max(highest, rank);
       ++filled;
-      if (filled < n) more = FindNext();
+      if (filled < n) more = TlxNavSearch::FindPrim(TFindType::ftNext);
     }
     if (highest > 0) {
       for (std::int32_t i = 0; i < filled; ++i) {
