@@ -164,7 +164,8 @@ class TlxWordsDataSetLink : public TlxWordsLink {
   void Post() override;
   void Prior() override;
   // "Decompress buffer too small" when lxSize exceeds size - 4; "Inconsistent Blob size" when the
-  // stored parts do not add up to lxSize (nothing is changed then).
+  // stored parts do not add up to lxSize or the image's own size field disagrees with it. Reading
+  // changes nothing stored.
   void ReadData(void* buffer, std::int32_t size) override;
   // Copies lxBlob of the current row into `stream` (rewound first) and sets PropertiesLoaded.
   void ReadProperties(TStream& stream) override;

@@ -322,6 +322,12 @@ void TlxWordsDataSetLink::ReadData(void* buffer, std::int32_t size) {
     if (blob->Size() != stored - filled) RaiseLexhoundError(kErrInconsistentBlobSize);
     blob->ReadBuffer(out + filled, stored - filled);
   }
+  // The stored image carries its own size (at stored offset 4): a row whose lxSize disagrees with
+  // it, which the padded lxBytes value cannot show by its length, is caught here.
+  if (stored > 0 && (stored < image::kCompressedHeader - 4 ||
+                     image::ReadInt(buffer, image::kSize) != stored + 4)) {
+    RaiseLexhoundError(kErrInconsistentBlobSize);
+  }
   ++reads_;
   bytes_read_ += stored;
 }
