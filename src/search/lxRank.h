@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "search/lxLogic.h"
 #include "search/lxSearch.h"
 
 namespace lexhound {
 
-using TlxNavSearchBase = TlxProximitySearch;
+using TlxNavSearchBase = TlxLogicSearch;
 
 enum class TFindType : std::uint8_t { ftFirst = 0, ftNext = 1, ftPrior = 2, ftLast = 3 };
 
