@@ -180,6 +180,13 @@ TEST_F(LexhoundCli, EachLogicFindsItsRecords) {
       {{"--logic", "and"}, "caf\xC3\xA9", {107}},
       {{"--logic", "and", "--fields", "title"}, "cat", {101, 104}},
       {{"--logic", "and", "--fields", "body"}, "cat", {101, 102, 104}},
+      {{"--logic", "expression"}, "cat and not garden", {101, 104}},
+      {{"--logic", "expression", "--tokens", "und,oder,nicht,wie,nahe"}, "cat und garden", {102}},
+      {{}, "cat garden", {102}},
+      {{}, "(fish or night) and not dog", {105}},
+      {{}, "\"black cat\" or river", {101, 105, 107}},
+      {{}, "cat near garden", {102}},
+      {{}, "like catt and not black", {102, 104}},
   };
   for (const Case& c : cases) {
     std::string label = c.query;
@@ -293,6 +300,10 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
       {{"search", "--db", path_, "--table", "docs", "--fields", "nope", "cat"}, "field 'nope' is not an indexed field"},
       {{"search", "--db", path_, "--table", "docs", "--show", "nope", "cat"}, "field 'nope' not found"},
       {{"search", "--db", path_, "--table", "docs", "--limit", "ten", "cat"}, "--limit needs an integer"},
+      {{"search", "--db", path_, "--table", "docs", "--logic", "expression", "cat and (dog"}, "Missing parenthesis"},
+      {{"search", "--db", path_, "--table", "docs", "cat and dog bird"}, "Syntax error"},
+      {{"search", "--db", path_, "--table", "docs", "--tokens", "and,or", "cat"}, "--tokens needs five keywords"},
+      {{"search", "--db", path_, "--table", "docs", "--any-char", "?", "cat"}, "--any-char and --one-char must differ"},
       {{"hints", "--db", path_, "--table", "nope", "cat"}, "table 'nope' not found"},
       {{"stats", "--db", missing_db, "--table", "docs"}, "does not exist"},
       {with(make, {"--fields", "title,nope"}), "field 'nope' not found in table 'docs'"},

@@ -131,12 +131,22 @@ int RunSearch(const std::vector<std::string>& words) {
   search.SetOneChar(one_char);
   search.SetRankMode(RankOf(rank_name));
   search.SetSearchLogic(LogicOf(logic_name));
+  if (args.Has("tokens")) {
+    TStringList tokens;
+    for (const std::string& token : args.List("tokens")) tokens.Add(session.ToEngine(token));
+    search.SetTokens(&tokens);
+  }
   search.SetSearchFor(session.ToEngine(query));
 
   const auto started = std::chrono::steady_clock::now();
   try {
     search.Execute();
+  } catch (const EExpression& e) {
+    throw TCliError("query '" + query + "': " + e.Message() +
+                    (search.ErrorPosition() > 0 ? " at character " + std::to_string(search.ErrorPosition()) : ""));
   } catch (const ELexhound& e) {
+    throw TCliError("query '" + query + "': " + e.Message());
+  } catch (const EWildCard& e) {
     throw TCliError("query '" + query + "': " + e.Message());
   }
   std::vector<THit> hits;
