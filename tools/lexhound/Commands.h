@@ -13,17 +13,17 @@ namespace lexhound::cli {
 using TCommandRun = int (*)(const std::vector<std::string>& args);
 
 struct TCommand {
-  const TCommandSpec& spec;
+  const TCommandSyntax& syntax;
   TCommandRun run;
 };
 
-const TCommandSpec& MakeSpec();
+const TCommandSyntax& MakeSyntax();
 int RunMake(const std::vector<std::string>& args);
-const TCommandSpec& SearchSpec();
+const TCommandSyntax& SearchSyntax();
 int RunSearch(const std::vector<std::string>& args);
-const TCommandSpec& HintsSpec();
+const TCommandSyntax& HintsSyntax();
 int RunHints(const std::vector<std::string>& args);
-const TCommandSpec& StatsSpec();
+const TCommandSyntax& StatsSyntax();
 int RunStats(const std::vector<std::string>& args);
 
 }  // namespace lexhound::cli

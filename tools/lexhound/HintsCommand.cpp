@@ -11,8 +11,8 @@
 
 namespace lexhound::cli {
 
-const TCommandSpec& HintsSpec() {
-  static const TCommandSpec spec{
+const TCommandSyntax& HintsSyntax() {
+  static const TCommandSyntax syntax{
       "hints",
       "QUERY",
       "List the index words around each word of QUERY with their record counts.",
@@ -25,13 +25,13 @@ const TCommandSpec& HintsSpec() {
       },
       1,
       1};
-  return spec;
+  return syntax;
 }
 
 int RunHints(const std::vector<std::string>& words) {
-  const TArgs args = ParseArgs(HintsSpec(), words);
+  const TArgs args = ParseArgs(HintsSyntax(), words);
   if (args.Help()) {
-    std::cout << HelpText(HintsSpec());
+    std::cout << HelpText(HintsSyntax());
     return kExitOk;
   }
   const auto above = args.Integer("above", 5, 0, 1000);

@@ -18,8 +18,8 @@
 
 namespace lexhound::cli {
 
-const TCommandSpec& MakeSpec() {
-  static const TCommandSpec spec{
+const TCommandSyntax& MakeSyntax() {
+  static const TCommandSyntax syntax{
       "make",
       "",
       "Build the full-text index of a table.\n\n"
@@ -49,7 +49,7 @@ const TCommandSpec& MakeSpec() {
       },
       0,
       0};
-  return spec;
+  return syntax;
 }
 
 namespace {
@@ -150,9 +150,9 @@ std::string FormatBytes(std::int64_t bytes) {
 }  // namespace
 
 int RunMake(const std::vector<std::string>& words) {
-  const TArgs args = ParseArgs(MakeSpec(), words);
+  const TArgs args = ParseArgs(MakeSyntax(), words);
   if (args.Help()) {
-    std::cout << HelpText(MakeSpec());
+    std::cout << HelpText(MakeSyntax());
     return kExitOk;
   }
   // Every number is checked before anything is opened.

@@ -15,8 +15,8 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-const TOptionSpec* FindOption(const TCommandSpec& spec, const std::string& name) {
-  for (const TOptionSpec& option : spec.options)
+const TOptionSyntax* FindOption(const TCommandSyntax& syntax, const std::string& name) {
+  for (const TOptionSyntax& option : syntax.options)
     if (option.name == name) return &option;
   return nullptr;
 }
@@ -73,7 +73,7 @@ std::string TArgs::Choice(const std::string& name, const std::string& fallback,
 
 std::vector<std::string> TArgs::List(const std::string& name) const { return SplitList(Get(name)); }
 
-TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args) {
+TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& args) {
   TArgs result;
   for (const std::string& arg : args)
     if (arg == "--help" || arg == "-h") {
@@ -91,7 +91,7 @@ TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args) 
       options_end = true;
       continue;
     }
-    if (arg.compare(0, 2, "--") != 0) throw TCliError("unknown option '" + arg + "' for " + spec.name);
+    if (arg.compare(0, 2, "--") != 0) throw TCliError("unknown option '" + arg + "' for " + syntax.name);
     std::string name = arg.substr(2);
     std::string value;
     const auto eq = name.find('=');
@@ -100,8 +100,8 @@ TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args) 
       value = name.substr(eq + 1);
       name.erase(eq);
     }
-    const TOptionSpec* option = FindOption(spec, name);
-    if (option == nullptr) throw TCliError("unknown option '--" + name + "' for " + spec.name);
+    const TOptionSyntax* option = FindOption(syntax, name);
+    if (option == nullptr) throw TCliError("unknown option '--" + name + "' for " + syntax.name);
     if (option->value_name.empty()) {
       if (inline_value) throw TCliError("option --" + name + " takes no value");
       value = "1";
@@ -112,27 +112,27 @@ TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args) 
     result.values_[name] = value;
   }
   const int count = static_cast<int>(result.operands_.size());
-  if (count < spec.min_operands) throw TCliError(spec.name + " needs " + spec.operands);
-  if (count > spec.max_operands)
-    throw TCliError("unexpected argument '" + result.operands_[spec.max_operands] + "' for " + spec.name);
+  if (count < syntax.min_operands) throw TCliError(syntax.name + " needs " + syntax.operands);
+  if (count > syntax.max_operands)
+    throw TCliError("unexpected argument '" + result.operands_[syntax.max_operands] + "' for " + syntax.name);
   return result;
 }
 
-std::string HelpText(const TCommandSpec& spec) {
+std::string HelpText(const TCommandSyntax& syntax) {
   std::ostringstream out;
-  out << "Usage: lexhound " << spec.name << " [options]" << (spec.operands.empty() ? "" : " ") << spec.operands
+  out << "Usage: lexhound " << syntax.name << " [options]" << (syntax.operands.empty() ? "" : " ") << syntax.operands
       << "\n\n"
-      << spec.summary << "\n\nOptions:\n";
+      << syntax.summary << "\n\nOptions:\n";
   std::size_t width = 0;
   std::vector<std::string> heads;
-  for (const TOptionSpec& option : spec.options) {
+  for (const TOptionSyntax& option : syntax.options) {
     heads.push_back("--" + option.name + (option.value_name.empty() ? "" : " " + option.value_name));
     width = std::max(width, heads.back().size());
   }
   heads.push_back("-h, --help");
   width = std::max(width, heads.back().size());
   for (std::size_t i = 0; i < heads.size(); ++i) {
-    const std::string& help = i < spec.options.size() ? spec.options[i].help : std::string("show this help");
+    const std::string& help = i < syntax.options.size() ? syntax.options[i].help : std::string("show this help");
     out << "  " << heads[i] << std::string(width - heads[i].size() + 2, ' ') << help << "\n";
   }
   return out.str();

@@ -31,17 +31,17 @@ class TCliError : public std::runtime_error {
   int status_;
 };
 
-struct TOptionSpec {
+struct TOptionSyntax {
   std::string name;        // without the leading "--"
   std::string value_name;  // empty: a flag without a value
   std::string help;
 };
 
-struct TCommandSpec {
+struct TCommandSyntax {
   std::string name;
   std::string operands;  // shown in the usage line, e.g. "QUERY"
   std::string summary;
-  std::vector<TOptionSpec> options;
+  std::vector<TOptionSyntax> options;
   int min_operands = 0;
   int max_operands = 0;
 };
@@ -64,7 +64,7 @@ class TArgs {
   const std::vector<std::string>& Operands() const { return operands_; }
 
  private:
-  friend TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args);
+  friend TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& args);
   std::map<std::string, std::string> values_;
   std::vector<std::string> operands_;
   bool help_ = false;
@@ -72,10 +72,10 @@ class TArgs {
 
 // Parses `args` (the words after the command name). "--help" or "-h" anywhere sets Help() and skips
 // every other check. Unknown options, missing values and a wrong number of operands raise TCliError.
-TArgs ParseArgs(const TCommandSpec& spec, const std::vector<std::string>& args);
+TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& args);
 
 // "Usage: lexhound NAME [options] OPERANDS", the summary and one line per option.
-std::string HelpText(const TCommandSpec& spec);
+std::string HelpText(const TCommandSyntax& syntax);
 
 // Splits "a,b, c" into {"a", "b", "c"}.
 std::vector<std::string> SplitList(const std::string& text);

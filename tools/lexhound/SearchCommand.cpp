@@ -13,8 +13,8 @@
 
 namespace lexhound::cli {
 
-const TCommandSpec& SearchSpec() {
-  static const TCommandSpec spec{
+const TCommandSyntax& SearchSyntax() {
+  static const TCommandSyntax syntax{
       "search",
       "QUERY",
       "Search an index and print the matching records, with the matched words marked.",
@@ -36,7 +36,7 @@ const TCommandSpec& SearchSpec() {
       },
       1,
       1};
-  return spec;
+  return syntax;
 }
 
 namespace {
@@ -85,9 +85,9 @@ struct THit {
 }  // namespace
 
 int RunSearch(const std::vector<std::string>& words) {
-  const TArgs args = ParseArgs(SearchSpec(), words);
+  const TArgs args = ParseArgs(SearchSyntax(), words);
   if (args.Help()) {
-    std::cout << HelpText(SearchSpec());
+    std::cout << HelpText(SearchSyntax());
     return kExitOk;
   }
   const std::string logic_name = args.Choice("logic", "smart", kLogics);

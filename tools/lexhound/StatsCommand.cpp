@@ -13,8 +13,8 @@
 
 namespace lexhound::cli {
 
-const TCommandSpec& StatsSpec() {
-  static const TCommandSpec spec{
+const TCommandSyntax& StatsSyntax() {
+  static const TCommandSyntax syntax{
       "stats",
       "",
       "Show an index: the settings it was built with, its words, rows and sizes, and its largest words.",
@@ -28,7 +28,7 @@ const TCommandSpec& StatsSpec() {
       },
       0,
       0};
-  return spec;
+  return syntax;
 }
 
 namespace {
@@ -82,9 +82,9 @@ void ShowWord(std::ostringstream& out, TIndexSession& session, const std::string
 }  // namespace
 
 int RunStats(const std::vector<std::string>& words) {
-  const TArgs args = ParseArgs(StatsSpec(), words);
+  const TArgs args = ParseArgs(StatsSyntax(), words);
   if (args.Help()) {
-    std::cout << HelpText(StatsSpec());
+    std::cout << HelpText(StatsSyntax());
     return kExitOk;
   }
   const auto top = args.Integer("top", 10, 0, 100000);

@@ -15,7 +15,7 @@ namespace {
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
-      {MakeSpec(), RunMake}, {SearchSpec(), RunSearch}, {HintsSpec(), RunHints}, {StatsSpec(), RunStats}};
+      {MakeSyntax(), RunMake}, {SearchSyntax(), RunSearch}, {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
   return commands;
 }
 
@@ -23,8 +23,8 @@ void PrintHelp() {
   std::cout << "Usage: lexhound COMMAND [options]\n\n"
                "Full-text index and search over a table of an SQLite database.\n\nCommands:\n";
   for (const TCommand& command : Commands())
-    std::cout << "  " << command.spec.name << std::string(8 - command.spec.name.size(), ' ')
-              << command.spec.summary.substr(0, command.spec.summary.find('\n')) << "\n";
+    std::cout << "  " << command.syntax.name << std::string(8 - command.syntax.name.size(), ' ')
+              << command.syntax.summary.substr(0, command.syntax.summary.find('\n')) << "\n";
   std::cout << "\nRun 'lexhound COMMAND --help' for the options of a command.\n";
 }
 
@@ -47,7 +47,7 @@ int Run(int argc, char** argv) {
     return kExitOk;
   }
   for (const TCommand& command : Commands())
-    if (command.spec.name == words[0]) return command.run({words.begin() + 1, words.end()});
+    if (command.syntax.name == words[0]) return command.run({words.begin() + 1, words.end()});
   throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
 }
 
