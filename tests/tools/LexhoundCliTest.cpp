@@ -1,0 +1,404 @@
+// The lexhound program end to end: builds, searches, hints, statistics, errors and interruption on
+// real SQLite files, run as a separate process exactly as a user runs it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Json.h"
+#include "Program.h"
+#include "support/TestSupport.h"
+
+namespace lexhound::test {
+namespace {
+
+using Locations = std::vector<int>;
+
+struct Record {
+  int id;
+  const char* title;
+  const char* body;
+};
+
+// Locations start at 101 so that an answer numbered from 0 or 1 shows.
+const std::vector<Record> kRecords = {
+    {101, "The cat", "A black cat sat on the mat."},
+    {102, "Dogs", "The dog chased the cat around the garden."},
+    {103, "Birds", "A bird sang in the garden at dawn."},
+    {104, "Cat and bird", "The cat watched the bird; the bird ignored the cat."},
+    {105, "Fish", "Fish swim in the cold river."},
+    {106, "Night", "The black dog slept through the night."},
+    {107, "Caf\xC3\xA9", "Coffee at the caf\xC3\xA9 near the river bank."},
+    {108, "Mats", "Woven mats and rugs for the garden."},
+};
+
+class Db {
+ public:
+  explicit Db(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
+    sqlite3_busy_timeout(db_, 5000);
+  }
+  ~Db() { sqlite3_close(db_); }
+  void Exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << (error ? error : "?");
+      sqlite3_free(error);
+    }
+  }
+  // The first column of every row, joined by "|".
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return "error: " + sql;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* text = sqlite3_column_text(stmt, 0);
+      out += (out.empty() ? "" : "|") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+    sqlite3_finalize(stmt);
+    return out;
+  }
+  bool HasTable(const std::string& name) {
+    return Text("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '" + name + "'") == "1";
+  }
+  // Everything a words table stores, schema and indexes included.
+  std::string Snapshot(const std::string& table) {
+    return Text("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master WHERE tbl_name = '" + table +
+                "' ORDER BY name)") +
+           "#" +
+           Text("SELECT group_concat(lxWord || ':' || ifnull(lxCount, '') || ':' || lxSize || ':' || "
+                "ifnull(hex(lxBytes), '') || ':' || ifnull(hex(lxBlob), ''), ',') FROM (SELECT * FROM \"" +
+                table + "\" ORDER BY lxWord)");
+  }
+  sqlite3* Handle() { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class LexhoundCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Db db(path_);
+    db.Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.Handle(), "INSERT INTO docs VALUES (?, ?, ?)", -1, &stmt, nullptr);
+    for (const Record& r : kRecords) {
+      sqlite3_bind_int(stmt, 1, r.id);
+      sqlite3_bind_text(stmt, 2, r.title, -1, SQLITE_STATIC);
+      sqlite3_bind_text(stmt, 3, r.body, -1, SQLITE_STATIC);
+      sqlite3_step(stmt);
+      sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+  }
+
+  TRun Make(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"make", "--db", path_, "--table", "docs", "--key", "id", "--fields", "title,body"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(args);
+  }
+
+  TRun Search(const std::string& query, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"search", "--db", path_, "--table", "docs"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(query);
+    return RunProgram(args);
+  }
+
+  TJson SearchJson(const std::string& query, std::vector<std::string> extra) {
+    extra.push_back("--json");
+    const TRun run = Search(query, extra);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ParseJson(run.out);
+  }
+
+  Locations Hits(const std::string& query, std::vector<std::string> extra) {
+    extra.insert(extra.end(), {"--limit", "1000"});
+    const TJson json = SearchJson(query, extra);
+    Locations hits;
+    for (const TJson& hit : json["hits"].items) hits.push_back(hit["location"].Int());
+    EXPECT_EQ(json["hit_count"].Int(), static_cast<int>(hits.size()));
+    return hits;
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("docs.db");
+};
+
+TEST_F(LexhoundCli, MakeReportsWhatItWrote) {
+  const TRun run = Make({"--reverse"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("made docs_words: 8 records"), std::string::npos) << run.out;
+  Db db(path_);
+  EXPECT_TRUE(db.HasTable("docs_words"));
+  EXPECT_FALSE(db.HasTable("docs_words_building"));
+  // Indexes carry the words table's own name after the swap.
+  EXPECT_EQ(db.Text("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'docs_words_building%'"), "0");
+  EXPECT_EQ(db.Text("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'docs_words:%'"), "3");
+  EXPECT_EQ(db.Text("SELECT lxCount FROM docs_words WHERE lxWord = 'GARDEN'"), "3");
+  // A second make replaces the index in place.
+  const TRun again = Make({"--min-word-len", "4"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs_words WHERE lxWord = 'CAT'"), "0");
+}
+
+TEST_F(LexhoundCli, EachLogicFindsItsRecords) {
+  ASSERT_EQ(Make({"--reverse"}).status, 0);
+  struct Case {
+    std::vector<std::string> options;
+    std::string query;
+    Locations expected;
+  };
+  const std::vector<Case> cases = {
+      {{"--logic", "and"}, "cat garden", {102}},
+      {{"--logic", "and"}, "cat zebra", {}},
+      {{"--logic", "or"}, "fish night", {105, 106}},
+      {{"--logic", "or"}, "fish zebra", {105}},
+      {{"--logic", "not"}, "cat garden", {105, 106, 107}},
+      {{"--logic", "phrase"}, "black cat", {101}},
+      {{"--logic", "phrase"}, "the cat", {101, 102, 104}},
+      {{"--logic", "phrase"}, "cat black", {}},
+      {{"--logic", "near", "--near", "2"}, "dog garden", {}},
+      {{"--logic", "near", "--near", "8"}, "dog garden", {102}},
+      {{"--logic", "like"}, "catt", {101, 102, 104}},
+      {{"--logic", "and"}, "gard*", {102, 103, 108}},
+      {{"--logic", "and"}, "*ird", {103, 104}},
+      {{"--logic", "and"}, "b?rd", {103, 104}},
+      {{"--logic", "and", "--any-char", "%"}, "gard%", {102, 103, 108}},
+      {{"--logic", "and"}, "cafe", {}},
+      {{"--logic", "and", "--international"}, "cafe", {107}},
+      {{"--logic", "and"}, "caf\xC3\xA9", {107}},
+      {{"--logic", "and", "--fields", "title"}, "cat", {101, 104}},
+      {{"--logic", "and", "--fields", "body"}, "cat", {101, 102, 104}},
+      {{"--logic", "expression"}, "cat and not garden", {101, 104}},
+      {{"--logic", "expression", "--tokens", "und,oder,nicht,wie,nahe"}, "cat und garden", {102}},
+      {{}, "cat garden", {102}},
+      {{}, "(fish or night) and not dog", {105}},
+      {{}, "\"black cat\" or river", {101, 105, 107}},
+      {{}, "cat near garden", {102}},
+      {{}, "like catt and not black", {102, 104}},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.query;
+    for (const std::string& o : c.options) label += " " + o;
+    EXPECT_EQ(Hits(c.query, c.options), c.expected) << label;
+  }
+}
+
+TEST_F(LexhoundCli, JsonCarriesWordsMissingWordsFieldsAndRanks) {
+  ASSERT_EQ(Make().status, 0);
+  const TJson json = SearchJson("cat zebra bird", {"--logic", "or", "--rank", "count", "--show", "title"});
+  EXPECT_EQ(json["query"].text, "cat zebra bird");
+  EXPECT_EQ(json["logic"].text, "or");
+  EXPECT_EQ(json["hit_count"].Int(), 4);
+  std::map<std::string, int> words;
+  for (const TJson& w : json["words"].items) words[w["word"].text] = w["count"].Int();
+  EXPECT_EQ(words, (std::map<std::string, int>{{"BIRD", 2}, {"CAT", 3}}));
+  ASSERT_EQ(json["missing"].items.size(), 1u);
+  EXPECT_EQ(json["missing"][0].text, "ZEBRA");
+  EXPECT_EQ(json["elapsed_ms"].kind, TJson::Kind::Number);
+  // Ranked by occurrences of matching words: 104 holds six, 101 two, 102 and 103 one each.
+  ASSERT_EQ(json["hits"].items.size(), 4u);
+  const Locations order = {104, 101, 102, 103};
+  const std::vector<int> ranks = {6, 2, 1, 1};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(json["hits"][i]["location"].Int(), order[i]);
+    EXPECT_EQ(json["hits"][i]["rank"].Int(), ranks[i]);
+    EXPECT_EQ(json["hits"][i]["fields"].members.size(), 1u);
+  }
+  EXPECT_EQ(json["hits"][0]["fields"]["title"].text, "Cat and bird");
+
+  // Without ranking, hits come in location order with a null rank; text comes back as stored.
+  const TJson plain = SearchJson("river", {"--logic", "and", "--limit", "1"});
+  EXPECT_EQ(plain["hit_count"].Int(), 2);
+  ASSERT_EQ(plain["hits"].items.size(), 1u);
+  EXPECT_EQ(plain["hits"][0]["location"].Int(), 105);
+  EXPECT_EQ(plain["hits"][0]["rank"].kind, TJson::Kind::Null);
+  EXPECT_EQ(plain["hits"][0]["fields"]["body"].text, "Fish swim in the cold river.");
+  const TJson accented = SearchJson("coffee", {"--logic", "and"});
+  EXPECT_EQ(accented["hits"][0]["fields"]["title"].text, "Caf\xC3\xA9");
+}
+
+TEST_F(LexhoundCli, PlainOutputMarksTheMatchedWords) {
+  ASSERT_EQ(Make().status, 0);
+  const TRun run = Search("black cat", {"--logic", "phrase"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("1 hit for \"black cat\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("A [black] [cat] sat on the mat."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("The [cat]"), std::string::npos) << run.out;
+  const TRun accented = Search("caf\xC3\xA9", {"--logic", "and", "--show", "body"});
+  EXPECT_NE(accented.out.find("the [caf\xC3\xA9] near"), std::string::npos) << accented.out;
+}
+
+TEST_F(LexhoundCli, HintsListNeighbouringWordsWithCounts) {
+  ASSERT_EQ(Make().status, 0);
+  const TRun run = RunProgram({"hints", "--db", path_, "--table", "docs", "--above", "1", "--below", "2", "cat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "CAT:\n  CAF\xC3\x89    1\n> CAT     3\n  CHASED  1\n");
+}
+
+TEST_F(LexhoundCli, StatsShowSettingsSizesAndOneWord) {
+  ASSERT_EQ(Make({"--min-word-len", "2", "--word-pairs"}).status, 0);
+  const TRun run = RunProgram({"stats", "--db", path_, "--table", "docs", "--top", "2", "--word", "cat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* expected :
+       {"fields          title, body", "key             id", "min word len    2", "word pairs      yes",
+        "largest words:\n  THE", "word CAT:", "records         3", "locations       101,102,104"})
+    EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+}
+
+TEST_F(LexhoundCli, HelpIsPrintedForTheProgramAndEachCommand) {
+  const TRun top = RunProgram({"--help"});
+  EXPECT_EQ(top.status, 0);
+  for (const char* command : {"make", "search", "hints", "stats"}) {
+    EXPECT_NE(top.out.find(command), std::string::npos);
+    const TRun help = RunProgram({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("Usage: lexhound ") + command, 0), 0u) << help.out;
+  }
+  EXPECT_NE(RunProgram({"make", "--help"}).out.find("--segment-size N"), std::string::npos);
+}
+
+TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
+  ASSERT_EQ(Make().status, 0);
+  {
+    Db db(path_);
+    db.Exec("CREATE TABLE notes (id INTEGER, body TEXT)");
+    db.Exec("CREATE TABLE keep (a TEXT)");
+    db.Exec("INSERT INTO keep VALUES ('x')");
+  }
+  const std::string missing_db = dir_.File("absent.db");
+  const std::string before = Db(path_).Snapshot("docs_words");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<std::string> make = {"make", "--db", path_, "--table", "docs", "--key", "id"};
+  auto with = [](std::vector<std::string> base, std::vector<std::string> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+  };
+  const std::vector<Case> cases = {
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"search", "--db", path_, "--table", "docs", "--bogus", "x", "cat"}, "unknown option '--bogus'"},
+      {{"search", "--db", path_, "--table", "docs"}, "search needs QUERY"},
+      {{"search", "--db", missing_db, "--table", "docs", "cat"}, "database '" + missing_db + "' does not exist"},
+      {{"search", "--db", path_, "--table", "nope", "cat"}, "table 'nope' not found"},
+      {{"search", "--db", path_, "--table", "notes", "cat"}, "table 'notes' has no index"},
+      {{"search", "--db", path_, "--table", "docs", "--words", "keep", "cat"}, "'keep' is not a Lexhound words table"},
+      {{"search", "--db", path_, "--table", "docs", "--logic", "maybe", "cat"}, "--logic must be one of"},
+      {{"search", "--db", path_, "--table", "docs", "--fields", "nope", "cat"}, "field 'nope' is not an indexed field"},
+      {{"search", "--db", path_, "--table", "docs", "--show", "nope", "cat"}, "field 'nope' not found"},
+      {{"search", "--db", path_, "--table", "docs", "--limit", "ten", "cat"}, "--limit needs an integer"},
+      {{"search", "--db", path_, "--table", "docs", "--logic", "expression", "cat and (dog"}, "Missing parenthesis"},
+      {{"search", "--db", path_, "--table", "docs", "cat and dog bird"}, "Syntax error"},
+      {{"search", "--db", path_, "--table", "docs", "--tokens", "and,or", "cat"}, "--tokens needs five keywords"},
+      {{"search", "--db", path_, "--table", "docs", "--any-char", "?", "cat"}, "--any-char and --one-char must differ"},
+      {{"hints", "--db", path_, "--table", "nope", "cat"}, "table 'nope' not found"},
+      {{"stats", "--db", missing_db, "--table", "docs"}, "does not exist"},
+      {with(make, {"--fields", "title,nope"}), "field 'nope' not found in table 'docs'"},
+      {with(make, {"--fields", "body", "--db", missing_db}), "does not exist"},
+      {{"make", "--db", path_, "--table", "docs", "--key", "nope", "--fields", "body"}, "field 'nope' not found"},
+      {{"make", "--db", path_, "--table", "docs", "--key", "title", "--fields", "body"}, "is not an integer field"},
+      {{"make", "--db", path_, "--table", "notes", "--key", "id", "--fields", "body"}, "has no index"},
+      {{"make", "--db", path_, "--table", "nope", "--key", "id", "--fields", "body"}, "table 'nope' not found"},
+      {with(make, {"--fields", "body", "--words", "keep"}), "'keep' exists and is not a Lexhound words table"},
+      {with(make, {"--fields", "body", "--words", "docs"}), "'docs' exists and is not a Lexhound words table"},
+      {with(make, {"--fields", "body", "--min-word-len", "0"}), "--min-word-len must lie between 1 and 40"},
+      {with(make, {"--fields", "body", "--bytes-size", "10"}), "--bytes-size must be 0 or lie between 24 and 1024"},
+      {with(make, {"--fields", "body", "--omit", dir_.File("no-such-file")}), "cannot read omit file"},
+      {with(make, {"--fields"}), "option --fields needs a value"},
+      {with(make, {}), "missing option --fields"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = RunProgram(c.args);
+    std::string label;
+    for (const std::string& a : c.args) label += a + " ";
+    EXPECT_EQ(run.status, 2) << label << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << label << "\n" << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_TRUE(run.out.empty()) << label;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing_db));
+  Db db(path_);
+  EXPECT_EQ(db.Snapshot("docs_words"), before);
+  EXPECT_EQ(db.Text("SELECT a FROM keep"), "x");
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs"), "8");
+  EXPECT_FALSE(db.HasTable("docs_words_building"));
+}
+
+TEST_F(LexhoundCli, OmitFileAndLimitShapeTheIndex) {
+  const std::string omit = dir_.File("omit.txt");
+  std::ofstream(omit) << "the\n  A \n\ncat\n";
+  ASSERT_EQ(Make({"--omit", omit, "--limit", "3"}).status, 0);
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs_words WHERE lxWord IN ('THE', 'A', 'CAT')"), "0");
+  EXPECT_EQ(db.Text("SELECT lxCount FROM docs_words WHERE lxWord = 'GARDEN'"), "2");
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs_words WHERE lxWord = 'FISH'"), "0");
+}
+
+// A make stopped by Ctrl-C leaves the index that was there before, and no table of its own.
+TEST(LexhoundCliInterrupt, InterruptedMakeKeepsTheOldIndex) {
+  TempDir dir;
+  const std::string path = dir.File("big.db");
+  {
+    Db db(path);
+    db.Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, body TEXT)");
+    db.Exec("BEGIN");
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.Handle(), "INSERT INTO big VALUES (?, ?)", -1, &stmt, nullptr);
+    std::uint32_t seed = 7;
+    for (int id = 1; id <= 150000; ++id) {
+      std::string body;
+      for (int w = 0; w < 12; ++w) {
+        seed = seed * 1103515245u + 12345u;
+        body += "w" + std::to_string((seed >> 8) % 5000) + " ";
+      }
+      sqlite3_bind_int(stmt, 1, id);
+      sqlite3_bind_text(stmt, 2, body.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(stmt);
+      sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    db.Exec("COMMIT");
+  }
+  const std::vector<std::string> make = {"make", "--db", path, "--table", "big", "--key", "id", "--fields", "body"};
+  std::vector<std::string> small = make;
+  small.insert(small.end(), {"--limit", "50"});
+  ASSERT_EQ(RunProgram(small).status, 0);
+  const std::string before = Db(path).Snapshot("big_words");
+
+  TChild child(make);
+  bool building = false;
+  {
+    Db db(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!building && child.Running() && std::chrono::steady_clock::now() < deadline) {
+      building = db.HasTable("big_words_building");
+      if (!building) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ASSERT_TRUE(building) << "the make ended before its build table was seen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(child.Running()) << "the make ended before it could be interrupted";
+  kill(child.Pid(), SIGINT);
+  const TRun run = child.Wait();
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("make interrupted; words table 'big_words' left as it was"), std::string::npos) << run.err;
+  Db db(path);
+  EXPECT_EQ(db.Snapshot("big_words"), before);
+  EXPECT_FALSE(db.HasTable("big_words_building"));
+}
+
+}  // namespace
+}  // namespace lexhound::test

@@ -1,0 +1,29 @@
+#pragma once
+
+// The commands of the program. Each takes the words after its name, writes its output and returns
+// the exit status; errors of usage or input are raised as TCliError.
+
+#include <string>
+#include <vector>
+
+#include "Options.h"
+
+namespace lexhound::cli {
+
+using TCommandRun = int (*)(const std::vector<std::string>& args);
+
+struct TCommand {
+  const TCommandSyntax& syntax;
+  TCommandRun run;
+};
+
+const TCommandSyntax& MakeSyntax();
+int RunMake(const std::vector<std::string>& args);
+const TCommandSyntax& SearchSyntax();
+int RunSearch(const std::vector<std::string>& args);
+const TCommandSyntax& HintsSyntax();
+int RunHints(const std::vector<std::string>& args);
+const TCommandSyntax& StatsSyntax();
+int RunStats(const std::vector<std::string>& args);
+
+}  // namespace lexhound::cli

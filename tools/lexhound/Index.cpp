@@ -1,0 +1,233 @@
+#include "Index.h"
+
+#include <csignal>
+#include <filesystem>
+
+#include "data/sqlite/Query.h"
+#include "engine/lxConst.h"
+#include "platform/Clock.h"
+#include "platform/Encoding.h"
+
+namespace lexhound::cli {
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Runs `sql` with the positional texts bound to :p1, :p2, ... and calls on_row for every row.
+void Select(TSQLiteDatabase& database, const std::string& sql, const std::vector<std::string>& params,
+            const std::function<void(TSQLiteQuery&)>& on_row) {
+  TSQLiteQuery query;
+  query.SetDatabase(&database);
+  query.SQL().SetText(sql);
+  for (std::size_t i = 0; i < params.size(); ++i) query.ParamByName("p" + std::to_string(i + 1)).SetAsString(params[i]);
+  query.Open();
+  for (; !query.Eof(); query.Next()) on_row(query);
+  query.Close();
+}
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnSigInt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+std::string DefaultWordsTable(const std::string& table) { return table + "_words"; }
+
+std::string QuoteName(const std::string& name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database file
+
+TDatabaseFile::TDatabaseFile(const std::string& path) : path_(path) {
+  std::error_code ec;
+  if (path.empty()) throw TCliError("missing option --db");
+  if (!std::filesystem::is_regular_file(path, ec)) throw TCliError("database '" + path + "' does not exist");
+  database_ = MakeOwned<TSQLiteDatabase>(owner_);
+  database_->SetDatabaseName(path);
+  try {
+    // Reading the schema proves that the file is an SQLite database.
+    TableExists("sqlite_master");
+  } catch (const std::exception& e) {
+    throw TCliError("cannot read database '" + path + "': " + e.what());
+  }
+}
+
+TDatabaseFile::~TDatabaseFile() = default;
+
+bool TDatabaseFile::TableExists(const std::string& table) {
+  bool found = false;
+  Select(*database_, "SELECT 1 AS found FROM sqlite_master WHERE type = 'table' AND name = :p1 COLLATE NOCASE", {table},
+         [&](TSQLiteQuery&) { found = true; });
+  return found;
+}
+
+std::vector<TColumn> TDatabaseFile::Columns(const std::string& table) {
+  std::vector<TColumn> columns;
+  Select(*database_, "SELECT name, COALESCE(type, '') AS type FROM pragma_table_info(:p1)", {table},
+         [&](TSQLiteQuery& q) {
+           columns.push_back({q.FieldByName("name")->AsBytes(), q.FieldByName("type")->AsBytes()});
+         });
+  return columns;
+}
+
+TColumn TDatabaseFile::Column(const std::string& table, const std::string& name) {
+  for (const TColumn& column : Columns(table))
+    if (SameName(column.name, name)) return column;
+  throw TCliError("field '" + name + "' not found in table '" + table + "'");
+}
+
+bool TDatabaseFile::IsWordsTable(const std::string& table) {
+  int found = 0;
+  for (const TColumn& column : Columns(table))
+    for (const char* name : {"lxWord", "lxCount", "lxSize", "lxBlob"}) found += SameName(column.name, name);
+  return found == 4;
+}
+
+bool TDatabaseFile::HasIndexOn(const std::string& table, const std::string& column) {
+  bool found = false;
+  Select(*database_,
+         "SELECT 1 AS found FROM pragma_table_info(:p1) WHERE pk = 1 AND name = :p2 COLLATE NOCASE "
+         "AND upper(type) = 'INTEGER' AND (SELECT count(*) FROM pragma_table_info(:p1) WHERE pk > 0) = 1 "
+         "UNION ALL SELECT 1 FROM pragma_index_list(:p1) AS l, pragma_index_info(l.name) AS i "
+         "WHERE i.seqno = 0 AND i.name = :p2 COLLATE NOCASE AND l.partial = 0",
+         {table, column}, [&](TSQLiteQuery&) { found = true; });
+  return found;
+}
+
+void TDatabaseFile::RequireTable(const std::string& table) {
+  if (table.empty()) throw TCliError("missing option --table");
+  if (!TableExists(table)) throw TCliError("table '" + table + "' not found in " + path_);
+}
+
+void TDatabaseFile::RequireIndex(const std::string& words, const std::string& table) {
+  if (!TableExists(words))
+    throw TCliError("table '" + table + "' has no index: words table '" + words + "' not found (run lexhound make)");
+  if (!IsWordsTable(words)) throw TCliError("table '" + words + "' is not a Lexhound words table");
+}
+
+std::int64_t TDatabaseFile::TableBytes(const std::string& table) {
+  std::int64_t bytes = -1;
+  try {
+    Select(*database_,
+           "SELECT COALESCE(SUM(pgsize), 0) AS bytes FROM dbstat WHERE name IN "
+           "(SELECT name FROM sqlite_master WHERE tbl_name = :p1 COLLATE NOCASE)",
+           {table}, [&](TSQLiteQuery& q) { bytes = q.FieldByName("bytes")->AsLargeInt(); });
+  } catch (const std::exception&) {
+    bytes = -1;  // an SQLite built without the dbstat table
+  }
+  return bytes;
+}
+
+void TDatabaseFile::Execute(const std::string& sql) { database_->ExecuteDirect(sql); }
+
+TWordsTableStats WordsTableStats(TDatabaseFile& file, const std::string& words) {
+  TWordsTableStats stats;
+  Select(file.Database(),
+         "SELECT count(*) AS row_count, count(DISTINCT lxWord) AS word_count, COALESCE(SUM(lxSize), 0) AS bytes FROM " +
+             QuoteName(words) + " WHERE lxSize > 0",
+         {}, [&](TSQLiteQuery& q) {
+           stats.rows = q.FieldByName("row_count")->AsLargeInt();
+           stats.words = q.FieldByName("word_count")->AsLargeInt();
+           stats.stored_bytes = q.FieldByName("bytes")->AsLargeInt();
+         });
+  return stats;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search session
+
+TIndexSession::TIndexSession(TDatabaseFile& file, const std::string& table, const std::string& words) {
+  file.RequireTable(table);
+  file.RequireIndex(words, table);
+  text_table_ = MakeOwned<TSQLiteTable>(owner_);
+  text_table_->SetDatabase(&file.Database());
+  text_table_->SetTableName(table);
+  words_table_ = MakeOwned<TSQLiteTable>(owner_);
+  words_table_->SetDatabase(&file.Database());
+  words_table_->SetTableName(words);
+  text_link_ = MakeOwned<TlxTextSQLiteLink>(owner_);
+  text_link_->SetSQLiteTable(text_table_);
+  words_link_ = MakeOwned<TlxWordsSQLiteLink>(owner_);
+  words_link_->SetSQLiteTable(words_table_);
+  cache_ = MakeOwned<TlxCache>(owner_);
+  search_ = MakeOwned<TlxSearch>(owner_);
+  search_->SetTextLink(text_link_);
+  search_->SetWordsLink(words_link_);
+  search_->SetCache(cache_);
+}
+
+TIndexSession::~TIndexSession() = default;
+
+void TIndexSession::Open() {
+  search_->SetSearchFor("");
+  search_->SetSearchLogic(TSearchLogic::slAnd);
+  try {
+    search_->Execute();
+  } catch (const ELexhound& e) {
+    const std::string words = words_table_->TableName();
+    if (e.ErrorCode() == kErrPropertiesNotFound || e.ErrorCode() == kErrInvalidWordsDataSet)
+      throw TCliError("table '" + words + "' is not a usable index (" + e.Message() + "); run lexhound make again");
+    throw;
+  }
+}
+
+std::string TIndexSession::ToEngine(const std::string& utf8) const {
+  return search_->Ansi() ? Utf8ToAnsi(utf8) : utf8;
+}
+
+std::string TIndexSession::FromEngine(const std::string& text) const {
+  return search_->Ansi() ? AnsiToUtf8(text) : text;
+}
+
+std::string TIndexSession::FieldText(const TField& field) {
+  if (field.IsNull()) return "";
+  // Text is stored as UTF-8: its stored bytes are the terminal's form.
+  if (IsTextType(field.DataType())) return field.AsBytes();
+  if (field.IsBlob()) return "(BLOB)";
+  return field.AsString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ctrl-C
+
+namespace {
+TInterruptGuard* g_guard = nullptr;
+}
+
+TInterruptGuard::TInterruptGuard(TlxEngine& engine) {
+  g_interrupted = 0;
+  g_guard = this;
+  struct sigaction action {};
+  action.sa_handler = OnSigInt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  SetProcessMessagesHook([&engine] {
+    if (g_interrupted != 0 && !engine.Aborted()) engine.Abort();
+    if (g_guard != nullptr && g_guard->OnBusy) g_guard->OnBusy();
+  });
+}
+
+TInterruptGuard::~TInterruptGuard() {
+  SetProcessMessagesHook({});
+  g_guard = nullptr;
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TInterruptGuard::Interrupted() { return g_interrupted != 0; }
+
+}  // namespace lexhound::cli

@@ -1,0 +1,56 @@
+#include "Marking.h"
+
+#include "engine/lxUtils.h"
+#include "platform/Encoding.h"
+
+namespace lexhound::cli {
+
+namespace {
+
+// Byte offsets in `utf8` of the characters of its Windows-1252 form (one byte per character), plus
+// the end; empty when the two forms do not pair up character for character.
+std::vector<std::size_t> CharacterOffsets(const std::string& utf8, const std::string& ansi) {
+  std::vector<std::size_t> offsets;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    offsets.push_back(i);
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (i + n > utf8.size()) n = 1;
+    i += n;
+  }
+  offsets.push_back(utf8.size());
+  if (offsets.size() != ansi.size() + 1) offsets.clear();
+  return offsets;
+}
+
+}  // namespace
+
+std::vector<TSpan> MatchedSpans(TIndexSession& session, const std::string& utf8) {
+  TlxSearch& search = session.Search();
+  std::string text = session.ToEngine(utf8);
+  std::vector<std::size_t> offsets;
+  if (search.Ansi()) {
+    offsets = CharacterOffsets(utf8, text);
+    if (offsets.empty()) return {};
+  }
+  search.UpperCaseProc()(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+  const auto max_len = static_cast<std::size_t>(session.WordsLink().MaxWordLen());
+  TcvDictionary& matched = search.MatchingWordsDictionary();
+  std::vector<TSpan> spans;
+  TWordScanner scanner(text, search.DelimSet());
+  TWordSpan span;
+  while (scanner.Next(span)) {
+    const std::string_view word = std::string_view(text).substr(span.offset, std::min(span.length, max_len));
+    if (!matched.Exists(word)) continue;
+    if (offsets.empty()) {
+      spans.push_back({span.offset, span.length});
+    } else {
+      const std::size_t begin = offsets[span.offset];
+      spans.push_back({begin, offsets[span.offset + span.length] - begin});
+    }
+  }
+  return spans;
+}
+
+}  // namespace lexhound::cli

@@ -1,0 +1,68 @@
+// lexhound: index a table of an SQLite database and search it from the command line.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "Options.h"
+#include "platform/Exception.h"
+
+namespace lexhound::cli {
+namespace {
+
+const std::vector<TCommand>& Commands() {
+  static const std::vector<TCommand> commands = {
+      {MakeSyntax(), RunMake}, {SearchSyntax(), RunSearch}, {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
+  return commands;
+}
+
+void PrintHelp() {
+  std::cout << "Usage: lexhound COMMAND [options]\n\n"
+               "Full-text index and search over a table of an SQLite database.\n\nCommands:\n";
+  for (const TCommand& command : Commands())
+    std::cout << "  " << command.syntax.name << std::string(8 - command.syntax.name.size(), ' ')
+              << command.syntax.summary.substr(0, command.syntax.summary.find('\n')) << "\n";
+  std::cout << "\nRun 'lexhound COMMAND --help' for the options of a command.\n";
+}
+
+// One line on standard error; newlines inside a message are folded so that it stays one line.
+void PrintError(const std::string& message) {
+  std::string line = message;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::cerr << "lexhound: " << line << std::endl;
+}
+
+int Run(int argc, char** argv) {
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) {
+    PrintHelp();
+    return kExitUsage;
+  }
+  if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    PrintHelp();
+    return kExitOk;
+  }
+  for (const TCommand& command : Commands())
+    if (command.syntax.name == words[0]) return command.run({words.begin() + 1, words.end()});
+  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
+}
+
+}  // namespace
+}  // namespace lexhound::cli
+
+int main(int argc, char** argv) {
+  using namespace lexhound::cli;
+  try {
+    return Run(argc, argv);
+  } catch (const TCliError& e) {
+    PrintError(e.what());
+    return e.Status();
+  } catch (const std::exception& e) {
+    PrintError(e.what());
+    return kExitFailure;
+  }
+}
