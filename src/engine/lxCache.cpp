@@ -207,19 +207,16 @@ void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
   block = nullptr;
   if (alt_mem_mgr_) {
     TPool* pool = nullptr;
-    auto large = large_pools_.end();
     if (rounded <= kSmallLimit) {
       pool = &small_pools_[static_cast<std::size_t>(rounded / 16 - 1)];
-    } else {
-      large = large_pools_.find(rounded);
-      if (large != large_pools_.end()) pool = &large->second;
+    } else if (const std::size_t at = LargePoolAt(rounded); at < large_pools_.size()) {
+      pool = &large_pools_[at];
     }
     if (pool != nullptr && pool->head != nullptr) {
       block = pool->head;
       pool->head = NextFree(block);
       --pool->count;
       pooled_memory_ -= rounded;
-      if (pool->head == nullptr && large != large_pools_.end()) large_pools_.erase(large);
     }
   }
   if (block == nullptr) block = SystemAlloc(rounded);
@@ -237,8 +234,13 @@ void TlxCustomCache::FreeMemory(void* block) {
   const std::int64_t size = LoadInt(block, kSizeAt);
   const std::int32_t rounded = RoundedSize(size < 0 ? -size : size);
   if (alt_mem_mgr_) {
-    TPool& pool = rounded <= kSmallLimit ? small_pools_[static_cast<std::size_t>(rounded / 16 - 1)]
-                                         : large_pools_[rounded];
+    TPool* large = nullptr;
+    if (rounded > kSmallLimit) {
+      const std::size_t at = LargePoolAt(rounded);
+      if (at >= large_pools_.size()) large_pools_.resize(at + 1);
+      large = &large_pools_[at];
+    }
+    TPool& pool = large != nullptr ? *large : small_pools_[static_cast<std::size_t>(rounded / 16 - 1)];
     SetNextFree(block, pool.head);
     pool.head = block;
     ++pool.count;
@@ -262,11 +264,13 @@ void TlxCustomCache::ReleasePools(bool yield) {
     drain(pool);
     if (yield) Busy();
   }
-  for (auto& [size, pool] : large_pools_) {
+  for (TPool& pool : large_pools_) {
+    if (pool.head == nullptr) continue;  // an emptied pool counts as gone
     drain(pool);
     if (yield) Busy();
   }
   large_pools_.clear();
+  large_pools_.shrink_to_fit();
   pooled_memory_ = 0;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/lxBase.h"
@@ -142,8 +141,8 @@ struct TCacheStats {
 //
 // Alternate memory manager (AltMemMgr, on by default). Freed blocks go to a pool of their rounded
 // size instead of back to the system, and allocations pop from the pool of their exact size first:
-// eight pools for sizes 16 to 128, and one pool per larger size, kept in a table by size (a pool is
-// dropped when it empties). A free block links to the next one through its first 8 bytes.
+// eight pools for sizes 16 to 128, and one pool per larger size, kept in a table indexed by size (an
+// empty pool counts as absent). A free block links to the next one through its first 8 bytes.
 // PooledMemory counts the bytes held in pools. Pooled memory is returned to the system after each
 // reading phase, when the manager is switched off, and by Iterate with ClearAfter.
 class TlxCustomCache : public TlxBaseCache {
@@ -211,6 +210,9 @@ class TlxCustomCache : public TlxBaseCache {
   };
   static constexpr int kSmallPools = 8;
   static constexpr std::int32_t kSmallLimit = 16 * kSmallPools;
+  static std::size_t LargePoolAt(std::int32_t rounded) {
+    return static_cast<std::size_t>(rounded / 16 - kSmallPools - 1);
+  }
 
   // A block stamped by Retrieve, with the node that held it then. Entries are queued in stamp order,
   // so the memory rule reaches the copy images at or below CompressMark from the front without
@@ -239,7 +241,8 @@ class TlxCustomCache : public TlxBaseCache {
   bool alt_mem_mgr_ = true;
   std::int32_t pooled_memory_ = 0;
   std::array<TPool, kSmallPools> small_pools_{};
-  std::unordered_map<std::int32_t, TPool> large_pools_;
+  // The pools of larger sizes, indexed by LargePoolAt (a pool with no block counts as absent).
+  std::vector<TPool> large_pools_;
   // Stamp-ordered copy images (see TStampEntry); entries before queue_head_ are consumed. Only
   // trusted while queue_valid_ and the dictionary's epoch is queue_epoch_; otherwise the next
   // memory rule walks every entry and rebuilds it.
