@@ -15,7 +15,8 @@
 //
 // Argument: the number of documents kept (0: all), so that N against 10N shows how the build scales.
 // Environment: LEXHOUND_BENCH_MEMORY_KB (cache limit), LEXHOUND_BENCH_SEGMENT (segment size) and
-// LEXHOUND_BENCH_NO_FTS5 (skip the baseline, for profiling the make alone).
+// LEXHOUND_BENCH_NO_FTS5 (skip the baseline, for profiling the make alone), LEXHOUND_BENCH_KEEP (a path
+// the make's database is moved to instead of being removed, for comparing the words written).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -196,7 +197,10 @@ void BM_MakeVsFts5(benchmark::State& state) {
     lx = LexhoundMake(lx_path);
     state.SetIterationTime(lx.seconds);
     std::filesystem::remove(fts_path);
-    std::filesystem::remove(lx_path);
+    if (const char* keep = std::getenv("LEXHOUND_BENCH_KEEP"); keep != nullptr && *keep != '\0')
+      std::filesystem::rename(lx_path, keep);
+    else
+      std::filesystem::remove(lx_path);
   }
   state.counters["fts5_s"] = fts.seconds;
   state.counters["make_s"] = lx.seconds;

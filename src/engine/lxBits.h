@@ -107,6 +107,15 @@ class TcvBits : public TStBits {
   void DecompressFromEx(const void* image, std::size_t length);
   void DecompressFromEx(const void* image);
 
+  // ORs a compressed image of `length` available bytes into the set without expanding it into
+  // storage of its own: the elements of methods 1 to 3 are set one by one, a method 4 span is ORed
+  // bytewise and a method 5 payload run by run (runs of zero bytes cost nothing). The image is
+  // checked exactly as DecompressFrom checks it, with the same errors, and all of it before the set
+  // is touched: a failed OR changes nothing. Returns the image's Count (its set's number of bits).
+  std::int32_t OrDecompress(const void* image, std::size_t length);
+  // As above for an in-memory image whose Size field is its length (trusted as DecompressFrom does).
+  std::int32_t OrDecompress(const void* image);
+
   // Writes the copy image (all but the stamp); returns its Size.
   std::int32_t CopyTo(void* image) const;
   // Loads a copy image of exactly this capacity (30477 otherwise).

@@ -560,4 +560,162 @@ void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
 
 void TcvBits::DecompressFromEx(const void* source) { DecompressFromEx(source, TrustedLength(source)); }
 
+namespace {
+
+// What a run-length payload expands to, for CheckSpan: its first and last byte and its bits.
+struct RleSpan {
+  std::uint8_t low = 0;
+  std::uint8_t high = 0;
+  std::int64_t bits = 0;
+};
+
+// Makes the checks of ExpandRle, in its order and with its errors, without writing anything.
+RleSpan CheckRle(const Plan& p, std::size_t room, std::size_t writable) {
+  const std::uint8_t* in = p.payload;
+  const std::size_t n = p.payload_length;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  RleSpan span;
+  auto take = [&](const std::uint8_t* bytes, bool run, std::size_t len) {
+    if (len == 0) return;
+    if (o == 0) span.low = bytes[0];
+    span.high = run ? bytes[0] : bytes[len - 1];
+    span.bits += run ? std::popcount(static_cast<unsigned>(bytes[0])) * static_cast<std::int64_t>(len)
+                     : detail::PopCountBytes(bytes, len);
+  };
+  // ExpandRle's 16-byte loop: an overflow is found before a truncated literal.
+  while (i + 17 <= n && o + 16 <= writable) {
+    const unsigned c = in[i];
+    const std::size_t len = c & 127u;
+    const bool run = c >= 128;
+    if (len > room - o) TooSmall();
+    if (!run && len > 16 && len > n - i - 1) Corrupt();
+    take(in + i + 1, run, len);
+    i += run ? 2 : 1 + len;
+    o += len;
+  }
+  while (i < n) {
+    const unsigned c = in[i++];
+    const std::size_t len = c & 127u;
+    if (c >= 128) {
+      if (i >= n) Corrupt();
+      if (len > room - o) TooSmall();
+      take(in + i, true, len);
+      ++i;
+    } else {
+      if (len > n - i) Corrupt();
+      if (len > room - o) TooSmall();
+      take(in + i, false, len);
+      i += len;
+    }
+    o += len;
+  }
+  if (o != room) Corrupt();
+  return span;
+}
+
+// ORs `len` bytes of `src` into `dst`; returns the number of bits that were not set before.
+std::int64_t OrBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t len) {
+  std::int64_t added = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= len; k += 8) {
+    const std::uint64_t a = Load64(dst + k);
+    const std::uint64_t b = Load64(src + k);
+    added += std::popcount(b & ~a);
+    const std::uint64_t r = a | b;
+    std::memcpy(dst + k, &r, sizeof r);
+  }
+  for (; k < len; ++k) {
+    added += std::popcount(static_cast<unsigned>(src[k] & ~dst[k] & 0xFFu));
+    dst[k] = static_cast<std::uint8_t>(dst[k] | src[k]);
+  }
+  return added;
+}
+
+// ORs `value` into `len` bytes of `dst`; returns the number of bits that were not set before.
+std::int64_t OrFill(std::uint8_t* dst, std::uint8_t value, std::size_t len) {
+  if (value == 0) return 0;
+  const std::uint64_t pattern = kOnes * value;
+  std::int64_t added = 0;
+  std::size_t k = 0;
+  for (; k + 8 <= len; k += 8) {
+    const std::uint64_t a = Load64(dst + k);
+    added += std::popcount(pattern & ~a);
+    const std::uint64_t r = a | pattern;
+    std::memcpy(dst + k, &r, sizeof r);
+  }
+  for (; k < len; ++k) {
+    added += std::popcount(static_cast<unsigned>(value & ~dst[k] & 0xFFu));
+    dst[k] = static_cast<std::uint8_t>(dst[k] | value);
+  }
+  return added;
+}
+
+// ORs a checked run-length payload into `out`; returns the bits that were not set before.
+std::int64_t OrRle(const Plan& p, std::uint8_t* out) {
+  const std::uint8_t* in = p.payload;
+  const std::size_t n = p.payload_length;
+  std::int64_t added = 0;
+  std::size_t i = 0;
+  std::size_t o = 0;
+  while (i < n) {
+    const unsigned c = in[i];
+    const std::size_t len = c & 127u;
+    if (c >= 128) {
+      added += OrFill(out + o, in[i + 1], len);
+      i += 2;
+    } else {
+      added += OrBytes(out + o, in + i + 1, len);
+      i += 1 + len;
+    }
+    o += len;
+  }
+  return added;
+}
+
+}  // namespace
+
+std::int32_t TcvBits::OrDecompress(const void* source, std::size_t length) {
+  const Plan p = Verify(static_cast<const std::uint8_t*>(source), length, Max());
+  std::uint8_t* bits = MutableBytes();
+  std::int64_t added = 0;
+  if (p.method >= 4) {
+    const std::size_t lo = static_cast<std::size_t>(p.first / 8);
+    const std::size_t hi = static_cast<std::size_t>(p.last / 8);
+    if (p.method == 4) {
+      added = OrBytes(bits + lo, p.payload, hi - lo + 1);
+    } else {
+      const RleSpan span = CheckRle(p, hi - lo + 1, static_cast<std::size_t>(ByteSize()) - lo);
+      CheckSpan(p, span.low, span.high, span.bits);
+      added = OrRle(p, bits + lo);
+    }
+  } else {
+    auto put = [&](std::int32_t e) {
+      std::uint8_t& b = bits[e >> 3];
+      const unsigned mask = 1u << (e & 7);
+      added += (b & mask) == 0;
+      b = static_cast<std::uint8_t>(b | mask);
+    };
+    if (p.n >= 1) put(p.first);
+    if (p.n >= 2) put(p.last);
+    if (p.n >= 3) {
+      if (p.method == 1) {
+        put(image::ReadInt(p.payload, 0));
+      } else if (p.method == 2) {
+        for (std::size_t k = 0; k + 4 <= p.payload_length; k += 4) put(image::ReadInt(p.payload, k));
+      } else {
+        std::int32_t e = p.first;
+        for (std::size_t k = 0; k + 2 <= p.payload_length; k += 2) {
+          e += ReadU16(p.payload + k);
+          put(e);
+        }
+      }
+    }
+  }
+  SetCountUnchecked(static_cast<std::int32_t>(Count() + added));
+  return p.n;
+}
+
+std::int32_t TcvBits::OrDecompress(const void* source) { return OrDecompress(source, TrustedLength(source)); }
+
 }  // namespace lexhound

@@ -81,6 +81,7 @@ bool TcvDictionary::Equal(std::string_view a, std::string_view b) const {
 }
 
 void TcvDictionary::NodesChanged() {
+  ++epoch_;
   last_node_ = nullptr;
   last_prev_ = nullptr;
   last_valid_ = false;
@@ -180,12 +181,16 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
     }
   }
   counter_ = Wrapped(std::int64_t{counter_} + 1);
-  if (block != nullptr) StoreInt(block, kStampAt, counter_);
+  if (block != nullptr) {
+    StoreInt(block, kStampAt, counter_);
+    QueueStamp(block);
+  }
   return present;
 }
 
 void TlxCustomCache::Add(const std::string& word, void* data) {
   if (data != nullptr) {
+    InvalidateQueue();
     counter_ = Wrapped(std::int64_t{counter_} + 1);
     StoreInt(data, kStampAt, counter_);
   }
@@ -202,19 +207,16 @@ void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
   block = nullptr;
   if (alt_mem_mgr_) {
     TPool* pool = nullptr;
-    auto large = large_pools_.end();
     if (rounded <= kSmallLimit) {
       pool = &small_pools_[static_cast<std::size_t>(rounded / 16 - 1)];
-    } else {
-      large = large_pools_.find(rounded);
-      if (large != large_pools_.end()) pool = &large->second;
+    } else if (const std::size_t at = LargePoolAt(rounded); at < large_pools_.size()) {
+      pool = &large_pools_[at];
     }
     if (pool != nullptr && pool->head != nullptr) {
       block = pool->head;
       pool->head = NextFree(block);
       --pool->count;
       pooled_memory_ -= rounded;
-      if (pool->head == nullptr && large != large_pools_.end()) large_pools_.erase(large);
     }
   }
   if (block == nullptr) block = SystemAlloc(rounded);
@@ -232,8 +234,13 @@ void TlxCustomCache::FreeMemory(void* block) {
   const std::int64_t size = LoadInt(block, kSizeAt);
   const std::int32_t rounded = RoundedSize(size < 0 ? -size : size);
   if (alt_mem_mgr_) {
-    TPool& pool = rounded <= kSmallLimit ? small_pools_[static_cast<std::size_t>(rounded / 16 - 1)]
-                                         : large_pools_[rounded];
+    TPool* large = nullptr;
+    if (rounded > kSmallLimit) {
+      const std::size_t at = LargePoolAt(rounded);
+      if (at >= large_pools_.size()) large_pools_.resize(at + 1);
+      large = &large_pools_[at];
+    }
+    TPool& pool = large != nullptr ? *large : small_pools_[static_cast<std::size_t>(rounded / 16 - 1)];
     SetNextFree(block, pool.head);
     pool.head = block;
     ++pool.count;
@@ -257,12 +264,50 @@ void TlxCustomCache::ReleasePools(bool yield) {
     drain(pool);
     if (yield) Busy();
   }
-  for (auto& [size, pool] : large_pools_) {
+  for (TPool& pool : large_pools_) {
+    if (pool.head == nullptr) continue;  // an emptied pool counts as gone
     drain(pool);
     if (yield) Busy();
   }
   large_pools_.clear();
+  large_pools_.shrink_to_fit();
   pooled_memory_ = 0;
+}
+
+void TlxCustomCache::QueueStamp(void* block) {
+  if (!queue_valid_) return;
+  TStDictNode* node = dictionary_.LastNode();
+  // A wrapped counter would break the stamp order; nodes relinked or removed may have dangled.
+  if (queue_epoch_ != dictionary_.Epoch() || node == nullptr || node->Data() != block || counter_ <= 0) {
+    InvalidateQueue();
+    return;
+  }
+  queue_.push_back(TStampEntry{node, counter_});
+  if (queue_.size() > 2 * static_cast<std::size_t>(dictionary_.Count()) + 4096) CompactQueue();
+}
+
+bool TlxCustomCache::EntryLive(const TStampEntry& entry) {
+  const void* data = entry.node->Data();
+  return data != nullptr && !IsCompressed(data) && AbsStamp(data) == entry.stamp;
+}
+
+void TlxCustomCache::CompactQueue() {
+  std::size_t kept = 0;
+  for (std::size_t i = queue_head_; i < queue_.size(); ++i) {
+    if (EntryLive(queue_[i])) queue_[kept++] = queue_[i];
+  }
+  queue_.resize(kept);
+  queue_head_ = 0;
+}
+
+void TlxCustomCache::CompressNode(TStDictNode& node, TlxBaseBits& bits, std::uint8_t* buffer) {
+  void* copy = node.Data();
+  const std::int32_t size = bits.Compress(copy, buffer);
+  FreeMemory(copy);
+  void* packed;
+  GetMemory(packed, size);
+  std::memcpy(packed, buffer, static_cast<std::size_t>(size));
+  node.SetData(packed);
 }
 
 void TlxCustomCache::Compress(TlxEngine& engine) {
@@ -274,19 +319,45 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
   std::uint8_t* buffer = engine.Buffer();
   if (bits != nullptr && buffer != nullptr) {
     const std::int64_t room = engine.BufferSize();
-    dictionary_.Iterate([&](TStDictNode& node, bool&) {
-      void* copy = node.Data();
-      if (copy == nullptr || !IsFilledCopy(copy) || AbsStamp(copy) > compress_mark_) return true;
-      // A compressed image can be 12 bytes longer than its copy image; never overrun the buffer.
-      if (std::int64_t{LoadInt(copy, kSizeAt)} + 12 > room) return true;
-      const std::int32_t size = bits->Compress(copy, buffer);
-      FreeMemory(copy);
-      void* packed;
-      GetMemory(packed, size);
-      std::memcpy(packed, buffer, static_cast<std::size_t>(size));
-      node.SetData(packed);
-      return true;
-    });
+    // A compressed image can be 12 bytes longer than its copy image; never overrun the buffer.
+    auto fits = [&](const void* copy) { return std::int64_t{LoadInt(copy, kSizeAt)} + 12 <= room; };
+    if (queue_valid_ && queue_epoch_ == dictionary_.Epoch()) {
+      while (queue_head_ < queue_.size() && queue_[queue_head_].stamp <= compress_mark_) {
+        const TStampEntry entry = queue_[queue_head_++];
+        if (!EntryLive(entry) || !IsFilledCopy(entry.node->Data())) continue;
+        if (!fits(entry.node->Data())) {
+          InvalidateQueue();  // left as it is; the next rule walks everything again
+          continue;
+        }
+        CompressNode(*entry.node, *bits, buffer);
+      }
+      if (queue_head_ == queue_.size()) {
+        queue_.clear();
+        queue_head_ = 0;
+      }
+    } else {
+      // Walk every entry, then queue the copy images left, in stamp order.
+      bool skipped = false;
+      queue_.clear();
+      queue_head_ = 0;
+      dictionary_.Iterate([&](TStDictNode& node, bool&) {
+        void* copy = node.Data();
+        if (copy == nullptr || IsCompressed(copy)) return true;
+        if (IsFilledCopy(copy) && AbsStamp(copy) <= compress_mark_) {
+          if (fits(copy)) {
+            CompressNode(node, *bits, buffer);
+            return true;
+          }
+          skipped = true;
+        }
+        queue_.push_back(TStampEntry{&node, AbsStamp(copy)});
+        return true;
+      });
+      std::stable_sort(queue_.begin(), queue_.end(),
+                       [](const TStampEntry& a, const TStampEntry& b) { return a.stamp < b.stamp; });
+      queue_epoch_ = dictionary_.Epoch();
+      queue_valid_ = !skipped && counter_ > 0;
+    }
   }
 
   if (engine.State().Contains(TEngineState::esReading)) {
@@ -306,6 +377,7 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
 }
 
 void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool clear_after) {
+  InvalidateQueue();  // the event may give blocks back
   std::string word;  // one buffer for the whole walk
   dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
     word.assign(node.Name());
@@ -331,6 +403,11 @@ void TlxCustomCache::FreeBlocks() {
 
 void TlxCustomCache::Clear() {
   dictionary_.Clear();
+  queue_.clear();
+  queue_.shrink_to_fit();
+  queue_head_ = 0;
+  queue_epoch_ = dictionary_.Epoch();
+  queue_valid_ = true;
   counter_ = 0;
   compress_mark_ = 0;
   purge_mark_ = 0;

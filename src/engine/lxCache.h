@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/lxBase.h"
 #include "platform/StDict.h"
@@ -84,6 +84,13 @@ class TcvDictionary : public TStDictionary {
   int MaxHashSize() const { return max_hash_size_; }
   void SetMaxHashSize(int value) { max_hash_size_ = value; }
 
+  // The node found or added by the last FastExists / FastAdd (null when absent, or after nodes were
+  // removed or relinked).
+  TStDictNode* LastNode() const { return last_valid_ ? last_node_ : nullptr; }
+  // Advances whenever nodes are removed, freed or relinked: node pointers taken under another
+  // epoch may dangle.
+  std::uint64_t Epoch() const { return epoch_; }
+
   // True selects locale-aware comparison (the global C++ locale's collation), false exact bytes.
   bool Ansi() const { return ansi_; }
   void SetAnsi(bool value) { ansi_ = value; }
@@ -103,6 +110,7 @@ class TcvDictionary : public TStDictionary {
   std::uint32_t last_hash_ = 0;
   // False until a FastExists, and again after nodes were removed or relinked.
   bool last_valid_ = false;
+  std::uint64_t epoch_ = 0;
   int grow_load_ = 300;
   int grow_percent_ = 200;
   int max_hash_size_ = 16380;
@@ -133,8 +141,8 @@ struct TCacheStats {
 //
 // Alternate memory manager (AltMemMgr, on by default). Freed blocks go to a pool of their rounded
 // size instead of back to the system, and allocations pop from the pool of their exact size first:
-// eight pools for sizes 16 to 128, and one pool per larger size, kept in a table by size (a pool is
-// dropped when it empties). A free block links to the next one through its first 8 bytes.
+// eight pools for sizes 16 to 128, and one pool per larger size, kept in a table indexed by size (an
+// empty pool counts as absent). A free block links to the next one through its first 8 bytes.
 // PooledMemory counts the bytes held in pools. Pooled memory is returned to the system after each
 // reading phase, when the manager is switched off, and by Iterate with ClearAfter.
 class TlxCustomCache : public TlxBaseCache {
@@ -202,6 +210,27 @@ class TlxCustomCache : public TlxBaseCache {
   };
   static constexpr int kSmallPools = 8;
   static constexpr std::int32_t kSmallLimit = 16 * kSmallPools;
+  static std::size_t LargePoolAt(std::int32_t rounded) {
+    return static_cast<std::size_t>(rounded / 16 - kSmallPools - 1);
+  }
+
+  // A block stamped by Retrieve, with the node that held it then. Entries are queued in stamp order,
+  // so the memory rule reaches the copy images at or below CompressMark from the front without
+  // walking every cached word; an entry whose node has since been restamped, compressed or emptied
+  // is stale and skipped.
+  struct TStampEntry {
+    TStDictNode* node;
+    std::int32_t stamp;
+  };
+  // Remembers the block just stamped by Retrieve (when the queue can be trusted).
+  void QueueStamp(void* block);
+  // Compresses the copy image of `node` into a block of its compressed size.
+  void CompressNode(TStDictNode& node, TlxBaseBits& bits, std::uint8_t* buffer);
+  // Whether the queued entry still describes the node's current copy image.
+  static bool EntryLive(const TStampEntry& entry);
+  void InvalidateQueue() { queue_valid_ = false; }
+  // Drops consumed and stale entries once the queue outgrows the cache.
+  void CompactQueue();
 
   // Returns every pooled block to the system; `yield` calls Busy after each pool.
   void ReleasePools(bool yield);
@@ -212,7 +241,15 @@ class TlxCustomCache : public TlxBaseCache {
   bool alt_mem_mgr_ = true;
   std::int32_t pooled_memory_ = 0;
   std::array<TPool, kSmallPools> small_pools_{};
-  std::unordered_map<std::int32_t, TPool> large_pools_;
+  // The pools of larger sizes, indexed by LargePoolAt (a pool with no block counts as absent).
+  std::vector<TPool> large_pools_;
+  // Stamp-ordered copy images (see TStampEntry); entries before queue_head_ are consumed. Only
+  // trusted while queue_valid_ and the dictionary's epoch is queue_epoch_; otherwise the next
+  // memory rule walks every entry and rebuilds it.
+  std::vector<TStampEntry> queue_;
+  std::size_t queue_head_ = 0;
+  std::uint64_t queue_epoch_ = 0;
+  bool queue_valid_ = true;
 };
 
 // The cache component applications place and assign to an engine's Cache.

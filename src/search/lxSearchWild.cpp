@@ -84,7 +84,8 @@ void TlxWildSearch::SearchWord(std::string word) {
   if (!word.empty()) ++position_;
   DoPreviewWord(word);
   const std::int32_t max_len = words_link_->MaxWordLen();
-  if (max_len >= 0 && word.size() > static_cast<std::size_t>(max_len)) word.resize(static_cast<std::size_t>(max_len));
+  if (max_len >= 0 && word.size() > static_cast<std::size_t>(max_len))
+    word.resize(static_cast<std::size_t>(max_len));
   // An empty word is never searched, under slLike neither (its like key would match every
   // one-letter word).
   if (word.empty() || IgnoreWord(word)) {
@@ -142,6 +143,17 @@ void TlxWildSearch::ScanWord(std::string& word) {
     // The positioning key: the range followed by AnyChar (the first row of all for an empty range).
     words_link_->PrepareScan(range + any_char_, any_char_, one_char_);
     const bool segmented = words_link_->Segmented();
+    // A row of an unsegmented table is ORed into the target straight from its compressed image
+    // (the same checks, and the same set, as ReadBits into the work bits followed by OrBits), when
+    // the work bits are the holder's and have the target's capacity.
+    auto* holder = dynamic_cast<TlxBits*>(bits_);
+    const bool direct =
+        !segmented && holder != nullptr && &holder->Bits() == work_ && work_->Max() == target->Max();
+    auto or_row = [&] {
+      if (BufferSize() < holder->CompressBufferSize()) ResizeBuffer(holder->CompressBufferSize());
+      words_link_->ReadData(Buffer(), BufferSize());
+      return target->OrDecompress(Buffer());
+    };
     std::int32_t last_count = 0;
     while (!words_link_->Eof() && !Aborted()) {
       std::string key = words_link_->OrderText();
@@ -152,10 +164,14 @@ void TlxWildSearch::ScanWord(std::string& word) {
       bool advanced = false;
       if (match) {
         if (target->Count() < target->Max() + 1) {
-          ReadBits();
-          advanced = segmented;
-          last_count = work_->Count();
-          target->OrBits(*work_);
+          if (direct) {
+            last_count = or_row();
+          } else {
+            ReadBits();
+            advanced = segmented;
+            last_count = work_->Count();
+            target->OrBits(*work_);
+          }
         }
         MatchingWord(current, last_count);
       }

@@ -644,6 +644,71 @@ TEST(Cache, SetsSurviveCompressionAndReloadThroughTheEnginesBitsHolder) {
   engine->SetCache(nullptr);
 }
 
+TEST(Cache, EveryRuleCompressesAllIdleCopiesThroughGrowthDeletesAndReloads) {
+  // Compression must reach every copy image at or below the mark however the cache got there:
+  // words restamped, reloaded after compression, deleted, and a hash table grown on the way.
+  Wiring<TPlainEngine> w;
+  w.engine->SetState({TEngineState::esUpdate});
+  TlxCache& cache = *w.cache;
+  cache.SetMemoryLimit(1);
+  cache.Dictionary().SetHashSize(500);
+  std::map<std::string, std::set<std::int32_t>> model;
+  std::uint32_t seed = 777;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  // Reads the dictionary directly: the cache's own walk would make the next rule start afresh.
+  auto check = [&] {
+    cache.Dictionary().Iterate([&](TStDictNode& node, bool&) {
+      const void* b = node.Data();
+      if (Field(b, 1) > 0) {
+        EXPECT_GT(std::abs(Field(b, 0)), cache.CompressMark()) << node.Name();
+      }
+      return true;
+    });
+  };
+  for (int step = 0; step < 12000; ++step) {
+    // Early steps add new words (the table grows past three words a slot); later ones mostly revisit.
+    const std::string word = "W" + std::to_string(step < 4000 ? step : next() % 4500);
+    if (step > 4000 && next() % 16 == 0) {
+      void* data = nullptr;
+      if (cache.Dictionary().Exists(word, data)) cache.FreeMemory(data);
+      cache.Delete(word);
+      model.erase(word);
+      continue;
+    }
+    const auto bit = static_cast<std::int32_t>(next() % kCapacity);
+    void* found;
+    void* block;
+    cache.Retrieve(word, found, block, Wiring<TPlainEngine>::kMaxLimit, true);
+    ASSERT_NE(block, nullptr);
+    w.bits->ControlBit(found, block, true, bit);
+    if (found != nullptr && found != block) cache.FreeMemory(found);
+    model[word].insert(bit);
+    if (step % 37 == 36) {
+      cache.Compress(*w.engine);
+      check();
+    }
+  }
+  TCacheStats stats;
+  cache.GetCacheStats(stats);
+  EXPECT_GT(stats.Compressed, 1000);
+  EXPECT_GT(cache.Dictionary().HashSize(), 500);
+  EXPECT_EQ(cache.GetCount(), static_cast<std::int32_t>(model.size()));
+  std::int32_t live = 0;
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        const std::vector<std::int32_t> held = TListBits::Members(b);
+        EXPECT_EQ(std::set<std::int32_t>(held.begin(), held.end()), model[word]) << word;
+        live += Rounded(std::abs(Field(b, 2)));
+        return true;
+      },
+      false, false);
+  EXPECT_EQ(cache.MemoryUsed(), live);
+  // After a walk that may have given blocks back, the rule still reaches every idle copy.
+  cache.Compress(*w.engine);
+  check();
+  w.engine->SetState({});
+}
+
 // --- Iterate and statistics
 
 TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
