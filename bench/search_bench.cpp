@@ -329,6 +329,12 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
   for (const auto& [key, n] : g_mismatches) std::printf("hit count mismatches %s: %d\n", key.c_str(), n);
+  std::fflush(stdout);
+  // Closed here, not by the destructors of the globals: the data layer's table registry is a
+  // function-local static that may already be gone by then.
+  g_pairs.reset();
+  g_plain.reset();
+  g_fts.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -152,16 +152,26 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
   const bool present = dictionary_.FastExists(word, data);
   if (present) {
     found = data;
+    TStDictNode* node = dictionary_.LastNode();
+    // No stamp exceeds the largest limit: the block is not read for it.
     if (found == nullptr) {
       block = nullptr;
-    } else if (Stamp(found) > limit) {
+    } else if (limit < std::numeric_limits<std::int32_t>::max() && Stamp(found) > limit) {
       found = nullptr;
       block = nullptr;
-    } else if (LoadInt(found, kSizeAt) == block_size_) {
-      block = found;
     } else {
-      GetMemory(block, block_size_);
-      dictionary_.FastUpdate(word, block);
+      std::int32_t size = static_cast<std::int32_t>(node->Tag());
+      if (size <= 0) {
+        size = LoadInt(found, kSizeAt);
+        if (size > 0) node->SetTag(static_cast<std::uint32_t>(size));
+      }
+      if (size == block_size_) {
+        block = found;
+      } else {
+        GetMemory(block, block_size_);
+        dictionary_.FastUpdate(word, block);
+        node->SetTag(static_cast<std::uint32_t>(block_size_));
+      }
     }
     ++hit_count_;
   } else {
@@ -175,6 +185,8 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
         block = nullptr;
         throw;
       }
+      // (No node when the table grew: the size is then read at the next retrieval.)
+      if (TStDictNode* added = dictionary_.LastNode()) added->SetTag(static_cast<std::uint32_t>(block_size_));
       ++add_count_;
     } else {
       block = nullptr;

@@ -66,6 +66,9 @@ class TcvDictionary : public TStDictionary {
     last_prev_ = prev;
     return false;
   }
+  // The node found by the last FastExists, or added by the last FastAdd; null after a FastExists
+  // that found nothing and after nodes were removed or relinked.
+  TStDictNode* LastNode() const { return last_node_; }
   // Inserts `word` at the front of its bucket (the remembered one after a FastExists of the same
   // word), then grows the table when needed. A present word raises EStContainerError 54.
   void FastAdd(std::string_view word, void* data);
@@ -137,7 +140,9 @@ struct TCacheStats {
 // Counter when the block was last retrieved or added; negative while it holds unwritten changes), the
 // count (negative in a compressed image) and the image size, which is also the block's allocated size
 // and tells FreeMemory how much to give back. Sizes are rounded up to a multiple of 16; MemoryUsed
-// counts rounded sizes.
+// counts rounded sizes. Since a block's size never changes, an entry's node keeps it as its tag once
+// known, so that retrieving a word only writes its block's stamp and reads nothing from the block
+// (unless a limit below the largest stamp asks for the block's stamp).
 //
 // Alternate memory manager (AltMemMgr, on by default). Freed blocks go to a pool of their rounded
 // size instead of back to the system, and allocations pop from the pool of their exact size first:

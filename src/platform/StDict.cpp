@@ -140,7 +140,7 @@ bool TStDictionary::Exists(std::string_view name, void*& data) const {
 }
 
 void TStDictionary::Update(std::string_view name, void* data) {
-  if (TStDictNode* node = Find(name)) node->data_ = data;
+  if (TStDictNode* node = Find(name)) node->SetData(data);
 }
 
 void TStDictionary::Clear() {

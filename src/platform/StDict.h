@@ -11,16 +11,24 @@
 namespace lexhound {
 
 // One entry of a TStDictionary: the key's bytes (stored inline, right after the node), the full
-// hash of the key and the caller's data pointer. Nodes are owned by their dictionary; a node
-// pointer stays valid until the node is deleted or the dictionary is cleared or destroyed
-// (changing the hash size relinks nodes but never moves them).
+// hash of the key, the caller's data pointer and a tag about that data. Nodes are owned by their
+// dictionary; a node pointer stays valid until the node is deleted or the dictionary is cleared or
+// destroyed (changing the hash size relinks nodes but never moves them).
 class TStDictNode {
  public:
   std::string_view Name() const { return {Key(), length_}; }
   void* Data() const { return data_; }
-  void SetData(void* data) { data_ = data; }
+  // Also clears the tag: it described the data being replaced.
+  void SetData(void* data) {
+    data_ = data;
+    tag_ = 0;
+  }
   std::uint32_t HashValue() const { return hash_; }
   TStDictNode* Next() const { return next_; }
+  // A value that the dictionary's user may keep beside the data (in the node's cache line, where a
+  // lookup has just been), 0 when unknown. Every change of the data clears it.
+  std::uint32_t Tag() const { return tag_; }
+  void SetTag(std::uint32_t tag) { tag_ = tag; }
 
  private:
   friend class TStDictionary;
@@ -33,6 +41,7 @@ class TStDictNode {
   void* data_;
   std::uint32_t hash_;
   std::uint32_t length_;
+  std::uint32_t tag_ = 0;
 };
 
 // A hash dictionary from byte-string keys to data pointers, with chained buckets.

@@ -10,6 +10,7 @@
 // A search turns SearchFor into the result bit set: bit i stands for the location
 // TextLink()->GetMinIndex() + i.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -309,6 +310,13 @@ class TlxProximitySearch : public TlxWildSearch {
   std::int32_t expected_length_ = 0;
   std::vector<std::int32_t> matches_;
   std::string fold_;
+  // Without patterns, a text word can stand for an entry only when its length is that of a key of
+  // the matching-words dictionary or of the exact index (bit min(length, 63) of lengths_) and, when
+  // not International, its first byte is that of such a key (bit c of firsts_). Taken from the
+  // dictionary of `lengths_count_` entries (-1: not yet).
+  std::uint64_t lengths_ = 0;
+  std::array<std::uint64_t, 4> firsts_{};
+  std::int32_t lengths_count_ = -1;
 };
 
 }  // namespace lexhound

@@ -461,6 +461,50 @@ TEST(Cache, RetrieveReplacesACompressedBlockWithAFreshCopy) {
   EXPECT_EQ(TListBits::Members(block), (std::vector<std::int32_t>{40, 41}));
 }
 
+TEST(Cache, BlocksReplacedThroughTheDictionaryOrAddedDuringGrowthAreSizedRight) {
+  Wiring<TTestEngine> w;
+  w.engine->SetState({TEngineState::esUpdate});
+  TlxCache& cache = *w.cache;
+  // A tiny table grows several times while words are created.
+  cache.Dictionary().SetHashSize(1);
+  void* found;
+  void* block;
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_FALSE(cache.Retrieve("W" + std::to_string(i), found, block, 2147483647, true));
+    w.bits->ControlBit(found, block, true, i);
+  }
+  ASSERT_GT(cache.Dictionary().HashSize(), 1);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_TRUE(cache.Retrieve("W" + std::to_string(i), found, block, 2147483647, false));
+      ASSERT_EQ(found, block);
+      EXPECT_EQ(TListBits::Members(block), (std::vector<std::int32_t>{i}));
+    }
+  }
+  // A compressed image put in the entry from outside: the next retrieval must see that it is not a
+  // copy image of the block size, although the same word was retrieved as one just before.
+  void* packed;
+  cache.GetMemory(packed, 28);
+  SetField(packed, 1, -1);
+  SetField(packed, 3, 40);
+  SetField(packed, 4, 40);
+  SetField(packed, 5, 2);
+  SetField(packed, 6, 40);
+  ASSERT_TRUE(cache.Retrieve("W7", found, block, 2147483647, false));
+  void* old = block;
+  cache.Dictionary().Update("W7", packed);
+  cache.FreeMemory(old);
+  ASSERT_TRUE(cache.Retrieve("W7", found, block, 2147483647, false));
+  EXPECT_EQ(found, packed);
+  ASSERT_NE(block, packed);
+  EXPECT_EQ(Field(block, 2), kBlockSize);
+  w.bits->ControlBit(found, block, true, 41);
+  cache.FreeMemory(found);
+  ASSERT_TRUE(cache.Retrieve("W7", found, block, 2147483647, false));
+  EXPECT_EQ(found, block);
+  EXPECT_EQ(TListBits::Members(block), (std::vector<std::int32_t>{40, 41}));
+}
+
 // --- The memory rule
 
 TEST(Cache, CompressMovesTheMarksAndPurgesOnlyPastThePercentage) {

@@ -190,6 +190,30 @@ TEST(StDictionary, ASubclassReplacesTheHashFunction) {
   EXPECT_TRUE(dict.Exists("EE"));
 }
 
+TEST(StDictionary, ANodesTagLastsUntilItsDataChanges) {
+  TStDictionary dict(2);
+  for (int i = 0; i < 20; ++i) dict.Add("K" + std::to_string(i), Tag(i + 1));
+  EXPECT_EQ(dict.Find("K3")->Tag(), 0u);
+  for (int i = 0; i < 20; ++i) dict.Find("K" + std::to_string(i))->SetTag(static_cast<std::uint32_t>(100 + i));
+  dict.SetHashSize(17);
+  dict.Delete("K5");
+  for (int i = 0; i < 20; ++i) {
+    if (i == 5) continue;
+    EXPECT_EQ(dict.Find("K" + std::to_string(i))->Tag(), static_cast<std::uint32_t>(100 + i)) << i;
+  }
+  dict.Update("K3", Tag(99));
+  EXPECT_EQ(dict.Find("K3")->Tag(), 0u);
+  dict.Iterate([](TStDictNode& node, bool&) {
+    if (node.Name() == "K4") node.SetData(nullptr);
+    return true;
+  });
+  EXPECT_EQ(dict.Find("K4")->Tag(), 0u);
+  EXPECT_EQ(dict.Find("K6")->Tag(), 106u);
+  // A reused node starts without a tag.
+  dict.Add("K5", Tag(5));
+  EXPECT_EQ(dict.Find("K5")->Tag(), 0u);
+}
+
 TEST(StDictionary, ClearEmptiesAndTheDictionaryStaysUsable) {
   TStDictionary dict(2);
   for (int i = 0; i < 100; ++i) dict.Add(std::to_string(i), Tag(i));

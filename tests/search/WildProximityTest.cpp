@@ -141,6 +141,20 @@ TEST(ProximitySearch, PhraseAndNear) {
   }
 }
 
+TEST(ProximitySearch, PreviewedWordsAreLocatedUnderTheirNewSpelling) {
+  // The texts hold the replacements, whose lengths differ from every query word's.
+  SearchRig rig(kPhrases);
+  rig.Search().OnPreviewWord = [](TObject*, std::string& word) {
+    if (word == "LARGE") word = "BIG";
+    if (word == "KITTEN") word = "CAT";
+  };
+  RunCases(rig, {
+                    {"large kitten", TSearchLogic::slPhrase, {1, 4, 9}},
+                    {"kitten large", TSearchLogic::slPhrase, {}},
+                    {"kitten dog", TSearchLogic::slNear, {7}},
+                });
+}
+
 TEST(ProximitySearch, PairTokenDoesNotProveAnotherSplit) {
   IndexSettings settings;
   settings.word_pairs = true;
