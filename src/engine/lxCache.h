@@ -66,9 +66,6 @@ class TcvDictionary : public TStDictionary {
     last_prev_ = prev;
     return false;
   }
-  // The node found by the last FastExists, or added by the last FastAdd; null after a FastExists
-  // that found nothing and after nodes were removed or relinked.
-  TStDictNode* LastNode() const { return last_node_; }
   // Inserts `word` at the front of its bucket (the remembered one after a FastExists of the same
   // word), then grows the table when needed. A present word raises EStContainerError 54.
   void FastAdd(std::string_view word, void* data);
