@@ -41,13 +41,15 @@ class TTableLock {
     int shared = 0;
     bool exclusive = false;
   };
+  // Never destroyed: tables still open while the program exits release their locks after the
+  // function-local statics of other units are gone.
   static std::mutex& Mutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
   }
   static std::map<std::string, Entry>& Table() {
-    static std::map<std::string, Entry> t;
-    return t;
+    static auto* t = new std::map<std::string, Entry>;
+    return *t;
   }
   std::string key_;
   bool exclusive_;
