@@ -98,6 +98,13 @@ class TcvBits : public TStBits {
   // bytes; returns its Size.
   std::int32_t CompressTo(void* image) const;
 
+  // The compressed image of the set of a capacity of `byte_size` bytes whose elements are the `n`
+  // ascending, distinct values of `elements` (each below 8 * byte_size), exactly as CompressTo
+  // would write it; `target` holds byte_size + 24 bytes. Costs time in n, plus the span from the
+  // first to the last element when the encoder chooses a byte form.
+  static std::int32_t CompressList(const std::int32_t* elements, std::int32_t n, std::int32_t byte_size,
+                                   void* target);
+
   // Loads a compressed image of `length` available bytes (the whole image from its stamp on).
   void DecompressFrom(const void* image, std::size_t length);
   // As above for an in-memory image whose Size field is its length: the Size is trusted only when
