@@ -56,8 +56,16 @@ inline constexpr std::size_t kPayload = 24;
 inline constexpr std::int32_t kCopyHeader = 12;
 inline constexpr std::int32_t kCompressedHeader = 24;
 
+// Location list: the word cache's form of a set during a build, never stored. The header of a
+// compressed image with Method -1 and Size the block's allocated length (a multiple of 16), followed
+// by all Count elements ascending, 32-bit each: appending a location costs one store.
+inline constexpr std::int32_t kListMethod = -1;
+inline constexpr std::size_t kListElements = 24;
+
 std::int32_t ReadInt(const void* image, std::size_t offset);
 void WriteInt(void* image, std::size_t offset, std::int32_t value);
+// Whether a cached block is a location list.
+inline bool IsList(const void* image) { return ReadInt(image, kCount) < 0 && ReadInt(image, kMethod) == kListMethod; }
 }  // namespace image
 
 // A location set with its two images.
