@@ -197,6 +197,8 @@ bool TlxBaseCache::RecordLocation(const std::string& word, std::int32_t bit, std
   return true;
 }
 
+void TlxBaseCache::Prefetch(const std::string*, std::size_t) {}
+
 void TlxBaseCache::ResetCounters() {
   delete_count_ = 0;
   hit_count_ = 0;

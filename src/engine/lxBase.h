@@ -524,6 +524,9 @@ class TlxBaseCache : public TlxBase {
   // through `bits`; a cache may keep the sets of a build in another form meanwhile, provided `bits`
   // can load and compress it.
   virtual bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits);
+  // Told of words about to be retrieved or recorded, so that a cache can start loading their
+  // entries; the base does nothing.
+  virtual void Prefetch(const std::string* words, std::size_t count);
   // The memory rule: compress idle blocks; during updates write back and drop old ones.
   virtual void Compress(TlxEngine& engine) = 0;
   // Forgets `word`; the caller frees its block first.

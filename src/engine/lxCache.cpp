@@ -1,6 +1,7 @@
 #include "engine/lxCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <locale>
@@ -87,6 +88,24 @@ void TcvDictionary::NodesChanged() {
   last_node_ = nullptr;
   last_prev_ = nullptr;
   last_valid_ = false;
+}
+
+void TcvDictionary::Prefetch(const std::string* words, std::size_t count) const {
+  constexpr std::size_t kBatch = 64;
+  std::array<std::size_t, kBatch> buckets;
+  for (std::size_t from = 0; from < count; from += kBatch) {
+    const std::size_t n = std::min(kBatch, count - from);
+    for (std::size_t i = 0; i < n; ++i) {
+      buckets[i] = BucketOf(ElfHash(words[from + i]));
+      __builtin_prefetch(&buckets_[buckets[i]]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (const TStDictNode* node = buckets_[buckets[i]]) __builtin_prefetch(node);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (const TStDictNode* node = buckets_[buckets[i]]) __builtin_prefetch(node->Data(), 1);
+    }
+  }
 }
 
 void TcvDictionary::FastAdd(std::string_view word, void* data) {
@@ -555,7 +574,7 @@ void TlxCustomCache::BeforeState(TlxEngine& engine, TEngineState state) {
   if (engine.Bits() != nullptr) block_size_ = engine.Bits()->CopyBufferSize();
   if (state == TEngineState::esMake) {
     dictionary_.SetHashSize(10000);
-    dictionary_.SetMaxHashSize(50000);
+    dictionary_.SetMaxHashSize(kMakeMaxHashSize);
   } else if (state == TEngineState::esUpdate) {
     dictionary_.SetHashSize(5000);
     dictionary_.SetMaxHashSize(50000);

@@ -66,6 +66,10 @@ class TcvDictionary : public TStDictionary {
     last_prev_ = prev;
     return false;
   }
+  // Starts loading what looking up each of `words` will read: the bucket slots, the first node of
+  // each bucket and that node's data. Changes nothing; lookups that follow soon find it in memory
+  // instead of waiting for each in turn.
+  void Prefetch(const std::string* words, std::size_t count) const;
   // Inserts `word` at the front of its bucket (the remembered one after a FastExists of the same
   // word), then grows the table when needed. A present word raises EStContainerError 54.
   void FastAdd(std::string_view word, void* data);
@@ -172,6 +176,7 @@ class TlxCustomCache : public TlxBaseCache {
   // turns into a copy image, which then works as Retrieve and ControlBit do. Counters and stamps
   // advance as with Retrieve.
   bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) override;
+  void Prefetch(const std::string* words, std::size_t count) override { dictionary_.Prefetch(words, count); }
   // Stamps `data` (when given) with the advanced Counter and adds the entry; a present word raises
   // EStContainerError 54.
   void Add(const std::string& word, void* data) override;
@@ -204,12 +209,17 @@ class TlxCustomCache : public TlxBaseCache {
   std::int32_t PooledMemory() const { return pooled_memory_; }
 
   // esMake, esUpdate, esSearch: BlockSize := the engine's CopyBufferSize. esMake also sets the hash
-  // size to 10000, esUpdate to 5000, both with MaxHashSize 50000.
+  // size to 10000 with MaxHashSize kMakeMaxHashSize, esUpdate to 5000 with MaxHashSize 50000.
   void BeforeState(TlxEngine& engine, TEngineState state) override;
   // After esReading with the alternate manager on: pooled memory goes back to the system.
   void AfterState(TlxEngine& engine, TEngineState state) override;
 
   TcvDictionary& Dictionary() { return dictionary_; }
+
+  // A build meets every word of the table, with word pairs millions of them: its hash table may
+  // grow to this many slots (32 MB of slots at most), so that chains stay short. At 50000 slots a
+  // build with word pairs over 1.9 million words took four times as long.
+  static constexpr int kMakeMaxHashSize = 1 << 22;
 
  private:
   struct TPool {

@@ -59,6 +59,7 @@ void TlxCustomMake::Execute() {
     if (!completed) DiscardCache();
     SetState(State() - TEngineStates{esMake, esReading, esWriting});
   });
+  pending_count_ = 0;
   SetState(TEngineStates{esMake});
   SetState(State() + esReading);
   PositionTextLink();
@@ -68,6 +69,7 @@ void TlxCustomMake::Execute() {
     ++processed_count_;
     start_stamp_ = cache_ != nullptr ? cache_->Counter() : 0;
     text.Process(*this);
+    RecordPendingWords();
     text.Next();
     // Selecting the next record's location moves past the last segment, which ends the loop before
     // that record is processed.
@@ -96,9 +98,18 @@ void TlxCustomMake::PositionTextLink() {
 
 void TlxCustomMake::HandleWord(const std::string& word) {
   if (cache_ == nullptr) RaiseLexhoundError(kErrCacheNotAssigned);
-  // Nothing recorded: an omit word, or one already recorded for this record.
-  if (!cache_->RecordLocation(word, offset_, start_stamp_, *bits_)) return;
-  cache_->Compress(*this);
+  if (pending_count_ == pending_words_.size()) pending_words_.emplace_back();
+  pending_words_[pending_count_++].assign(word);
+}
+
+void TlxCustomMake::RecordPendingWords() {
+  const std::size_t count = std::exchange(pending_count_, 0);
+  if (count == 0 || cache_ == nullptr) return;
+  cache_->Prefetch(pending_words_.data(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    // Nothing recorded: an omit word, or one already recorded for this record.
+    if (cache_->RecordLocation(pending_words_[i], offset_, start_stamp_, *bits_)) cache_->Compress(*this);
+  }
 }
 
 void TlxCustomMake::SetSegment(std::int32_t value) {
@@ -111,6 +122,7 @@ void TlxCustomMake::SetSegment(std::int32_t value) {
 }
 
 void TlxCustomMake::Post(bool final) {
+  RecordPendingWords();
   SetState(State() - esReading);
   SetState(State() + esWriting);
   {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/lxBase.h"
 
@@ -42,7 +43,8 @@ class TlxCustomMake : public TlxEngine {
   void Post(bool final);
 
   // Records the current location in `word`'s set; a word repeated within one record costs one
-  // lookup and no bit operation.
+  // lookup and no bit operation. The words of a record are recorded together once it has been
+  // parsed (or when the cache is posted), so that the cache can load their entries all at once.
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
   // Stores the value (the make engine is the one engine on which Ansi is writable).
@@ -78,6 +80,8 @@ class TlxCustomMake : public TlxEngine {
   // Gives back every block still cached and empties the cache (after a failed build, so that the
   // next one does not start from stale sets).
   void DiscardCache();
+  // Records the words handed to HandleWord since the last call.
+  void RecordPendingWords();
   // Writes every cached word's row, in word order, and empties the cache.
   void PostInWordOrder();
   void CheckWiring() const;
@@ -87,6 +91,9 @@ class TlxCustomMake : public TlxEngine {
   std::int16_t first_segment_ = 0;
   std::int16_t last_segment_ = kDefaultLastSegment;
   std::int32_t processed_count_ = 0;
+  // The words of the record being parsed: the first pending_count_ entries (the strings are reused).
+  std::vector<std::string> pending_words_;
+  std::size_t pending_count_ = 0;
 };
 
 // The build engine applications place beside their links and cache. Its settings: Ansi, Cache,

@@ -339,6 +339,7 @@ TEST(Cache, StatesSizeBlocksAndHashTable) {
   w.engine->SetState({TEngineState::esMake});
   EXPECT_EQ(w.cache->BlockSize(), 212);
   EXPECT_EQ(dict.HashSize(), 10000);
+  EXPECT_EQ(dict.MaxHashSize(), TlxCustomCache::kMakeMaxHashSize);
   EXPECT_EQ(w.cache->Counter(), 3);  // the make notice sizes the cache, it does not reset the counter
   EXPECT_EQ(w.cache->GetCount(), 3);
 }
