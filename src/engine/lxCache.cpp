@@ -92,18 +92,35 @@ void TcvDictionary::NodesChanged() {
 
 void TcvDictionary::Prefetch(const std::string* words, std::size_t count) const {
   constexpr std::size_t kBatch = 64;
-  std::array<std::size_t, kBatch> buckets;
+  std::array<std::uint32_t, kBatch> hashes;
+  std::array<const TStDictNode*, kBatch> nodes;
   for (std::size_t from = 0; from < count; from += kBatch) {
     const std::size_t n = std::min(kBatch, count - from);
     for (std::size_t i = 0; i < n; ++i) {
-      buckets[i] = BucketOf(ElfHash(words[from + i]));
-      __builtin_prefetch(&buckets_[buckets[i]]);
+      hashes[i] = ElfHash(words[from + i]);
+      __builtin_prefetch(&buckets_[BucketOf(hashes[i])]);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      if (const TStDictNode* node = buckets_[buckets[i]]) __builtin_prefetch(node);
+      nodes[i] = buckets_[BucketOf(hashes[i])];
+      if (nodes[i] != nullptr) __builtin_prefetch(nodes[i]);
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (const TStDictNode* node = buckets_[buckets[i]]) __builtin_prefetch(node->Data(), 1);
+    // The chains are walked side by side, one step per word and round, so that the loads of
+    // different words overlap; a word's walk ends at the first node with its hash, whose data is
+    // loaded next.
+    bool walking = true;
+    for (int round = 0; walking && round < 8; ++round) {
+      walking = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        const TStDictNode* node = nodes[i];
+        if (node == nullptr) continue;
+        if (node->HashValue() == hashes[i]) {
+          __builtin_prefetch(node->Data(), 1);
+          nodes[i] = nullptr;
+        } else if ((nodes[i] = node->Next()) != nullptr) {
+          __builtin_prefetch(nodes[i]);
+          walking = true;
+        }
+      }
     }
   }
 }
