@@ -37,6 +37,7 @@ int RunHints(const std::vector<std::string>& words) {
   const auto above = args.Integer("above", 5, 0, 1000);
   const auto below = args.Integer("below", 5, 0, 1000);
   TDatabaseFile file(args.Required("db"));
+  file.BeginReading();
   const std::string table = args.Required("table");
   TIndexSession session(file, table, args.Get("words", DefaultWordsTable(table)));
   session.Open();

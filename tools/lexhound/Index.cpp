@@ -63,7 +63,20 @@ TDatabaseFile::TDatabaseFile(const std::string& path) : path_(path) {
   }
 }
 
-TDatabaseFile::~TDatabaseFile() = default;
+TDatabaseFile::~TDatabaseFile() {
+  if (reading_ && database_->InTransaction()) {
+    try {
+      database_->Commit();
+    } catch (const std::exception&) {
+      // Nothing was written: closing the connection ends the transaction all the same.
+    }
+  }
+}
+
+void TDatabaseFile::BeginReading() {
+  database_->StartTransaction();
+  reading_ = true;
+}
 
 bool TDatabaseFile::TableExists(const std::string& table) {
   bool found = false;

@@ -33,6 +33,9 @@ class TDatabaseFile {
   ~TDatabaseFile();
 
   TSQLiteDatabase& Database() { return *database_; }
+  // For commands that only read: one read transaction until the file is closed, so that the
+  // statements of the command share one lock instead of taking and dropping it each.
+  void BeginReading();
   const std::string& Path() const { return path_; }
 
   bool TableExists(const std::string& table);
@@ -57,6 +60,7 @@ class TDatabaseFile {
   std::string path_;
   TComponent owner_;
   TSQLiteDatabase* database_ = nullptr;
+  bool reading_ = false;
 };
 
 // "name" with quotes doubled: a table or column name inside SQL text.

@@ -103,6 +103,7 @@ int RunSearch(const std::vector<std::string>& words) {
   const std::string query = args.Operands()[0];
 
   TDatabaseFile file(args.Required("db"));
+  file.BeginReading();
   const std::string table = args.Required("table");
   TIndexSession session(file, table, args.Get("words", DefaultWordsTable(table)));
   session.Open();

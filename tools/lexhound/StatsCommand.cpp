@@ -90,6 +90,7 @@ int RunStats(const std::vector<std::string>& words) {
   const auto top = args.Integer("top", 10, 0, 100000);
   const auto limit = args.Integer("locations", 100, 1, 10000000);
   TDatabaseFile file(args.Required("db"));
+  file.BeginReading();
   const std::string table = args.Required("table");
   const std::string words_table = args.Get("words", DefaultWordsTable(table));
   TIndexSession session(file, table, words_table);
