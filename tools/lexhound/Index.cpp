@@ -157,6 +157,16 @@ TWordsTableStats WordsTableStats(TDatabaseFile& file, const std::string& words) 
   return stats;
 }
 
+TWordsTableStats MadeTableStats(TDatabaseFile& file, const std::string& words, bool segmented) {
+  if (segmented) return WordsTableStats(file, words);
+  TWordsTableStats stats;
+  Select(file.Database(), "SELECT count(*) AS row_count FROM " + QuoteName(words), {},
+         [&](TSQLiteQuery& q) { stats.rows = q.FieldByName("row_count")->AsLargeInt() - 1; });
+  stats.words = stats.rows;
+  stats.stored_bytes = -1;
+  return stats;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Search session
 

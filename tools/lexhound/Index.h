@@ -70,9 +70,13 @@ std::string QuoteName(const std::string& name);
 struct TWordsTableStats {
   std::int64_t words = 0;         // distinct words
   std::int64_t rows = 0;          // rows without the properties row
-  std::int64_t stored_bytes = 0;  // bytes of the stored location sets
+  std::int64_t stored_bytes = 0;  // bytes of the stored location sets (-1: not counted)
 };
 TWordsTableStats WordsTableStats(TDatabaseFile& file, const std::string& words);
+// The words and rows of a table that a make has just written, without the stored bytes: every row
+// but the properties row holds a set, and without segments each word has one row, so only a
+// segmented table needs its rows read.
+TWordsTableStats MadeTableStats(TDatabaseFile& file, const std::string& words, bool segmented);
 
 // A search wired to an existing index: text link, words link and word cache over the two tables.
 // Open() runs an empty search so that the index's stored settings (fields, key, word rules) are

@@ -315,7 +315,7 @@ int RunMake(const std::vector<std::string>& words) {
     throw;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const TWordsTableStats stats = WordsTableStats(file, s.words);
+  const TWordsTableStats stats = MadeTableStats(file, s.words, segment_size > 0);
   std::printf("made %s: %d records, %lld words, %lld rows, %.2f s, words table %s\n", s.words.c_str(), records,
               static_cast<long long>(stats.words), static_cast<long long>(stats.rows), seconds,
               FormatBytes(file.TableBytes(s.words)).c_str());
