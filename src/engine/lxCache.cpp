@@ -154,7 +154,11 @@ void TcvDictionary::GrowIfNeeded() {
   if (grow_load_ <= 0) return;
   const std::int64_t size = HashSize();
   if (std::int64_t{grow_load_} * size / 100 >= count_) return;
-  const std::int64_t grown = std::min(size * grow_percent_ / 100, std::int64_t{max_hash_size_});
+  std::int64_t grown = std::min(size * grow_percent_ / 100, std::int64_t{max_hash_size_});
+  // An odd number of slots: the low bits of an ELF hash come from the last bytes alone, so with an
+  // even number words of the same ending crowd into a fraction of the slots (word pairs, which all
+  // end in the same marker, used one slot in sixteen). Never at the cost of growing.
+  if (grown % 2 == 0 && grown - 1 > size) --grown;
   if (grown != size) SetHashSize(static_cast<int>(std::max<std::int64_t>(grown, 1)));
 }
 

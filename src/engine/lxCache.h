@@ -79,8 +79,8 @@ class TcvDictionary : public TStDictionary {
   void AddCheck(std::string_view word, void* data);
 
   // Growth: when GrowLoad > 0 and GrowLoad * HashSize / 100 < Count, the size becomes
-  // min(HashSize * GrowPercent / 100, MaxHashSize) (when that differs). Defaults 300 and 200: more
-  // than three entries per slot doubles the table.
+  // min(HashSize * GrowPercent / 100, MaxHashSize), less one when that is even (when that differs).
+  // Defaults 300 and 200: more than three entries per slot doubles the table.
   int GrowLoad() const { return grow_load_; }
   void SetGrowLoad(int value) { grow_load_ = value; }
   int GrowPercent() const { return grow_percent_; }

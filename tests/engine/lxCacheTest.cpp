@@ -262,7 +262,9 @@ TEST(CvDictionary, GrowsByLoadUpToMaxHashSizeKeepingEveryWord) {
   };
   TcvDictionary dict(1000);
   dict.SetMaxHashSize(2500);
-  const Step steps[] = {{3000, 1000}, {3001, 2000}, {6000, 2000}, {6001, 2500}, {20000, 2500}};
+  // Grown sizes are odd while that still grows the table (see GrowIfNeeded): 1000 -> 1999 -> 2499,
+  // then the one slot left up to MaxHashSize.
+  const Step steps[] = {{3000, 1000}, {3001, 1999}, {5997, 1999}, {5998, 2499}, {20000, 2500}};
   int added = 0;
   for (const Step& step : steps) {
     void* data;
@@ -286,7 +288,7 @@ TEST(CvDictionary, GrowsByLoadUpToMaxHashSizeKeepingEveryWord) {
   checked.AddCheck("K30", nullptr);
   EXPECT_EQ(checked.HashSize(), 10);  // 30 entries were not yet more than 3 per slot
   checked.AddCheck("K31", nullptr);
-  EXPECT_EQ(checked.HashSize(), 20);
+  EXPECT_EQ(checked.HashSize(), 19);
   TcvDictionary fixed(10);
   fixed.SetGrowLoad(0);
   void* data;
