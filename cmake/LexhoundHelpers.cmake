@@ -14,7 +14,8 @@ if(LEXHOUND_SANITIZE)
 endif()
 
 # lexhound_add_layer(NAME KIND DIRS dir... [DEPS target...] [PRIVATE_DEPS target...])
-#   KIND is SHARED, STATIC or OBJECT; the sources are every *.cpp directly in each of DIRS.
+#   KIND is SHARED, STATIC or OBJECT; the sources are every *.cpp directly in each of DIRS. A SHARED
+#   layer is built from the object library NAME_objects, which programs may link in directly.
 function(lexhound_add_layer name kind)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources "")
@@ -25,7 +26,13 @@ function(lexhound_add_layer name kind)
   if(NOT sources)
     return()  # a layer that has no units yet
   endif()
-  add_library(${name} ${kind} ${sources})
+  if(kind STREQUAL "SHARED")
+    add_library(${name}_objects OBJECT ${sources})
+    target_link_libraries(${name}_objects PUBLIC lexhound_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objects>)
+  else()
+    add_library(${name} ${kind} ${sources})
+  endif()
   target_link_libraries(${name} PUBLIC lexhound_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
