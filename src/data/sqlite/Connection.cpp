@@ -141,6 +141,10 @@ void TSQLiteDatabase::SetConnected(bool value) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
+  // Pages are read through a memory map (up to SQLite's own limit): a scan of the words table
+  // touches many scattered pages, and reading each through pread into the page cache costs a
+  // system call and a copy per page.
+  sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
   db_ = db;
 }
 
