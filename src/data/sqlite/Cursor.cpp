@@ -7,8 +7,10 @@
 namespace lexhound::detail {
 
 namespace {
-// Every statement that reads a block takes its row limit in this parameter.
+// Every statement that reads a block takes its row limit in this parameter, and the prefix bound,
+// when it has one, in the one before; order keys take the parameters from 1.
 constexpr int kLimitParam = 100;
+constexpr int kBoundParam = 99;
 const std::string kLimit = " LIMIT ?100";
 }  // namespace
 
@@ -21,10 +23,11 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column>
       max_block_(static_cast<std::size_t>(std::max(block_size, 1))) {}
 
 void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
-  if (fields.size() >= kLimitParam - 1) throw EDatabaseError("Too many fields in the index");
+  if (fields.size() >= kBoundParam - 1) throw EDatabaseError("Too many fields in the index");
   order_ = std::move(fields);
   descending_ = descending;
   statements_.clear();
+  bound_.Clear();
   count_ = pos_ = 0;
   at_start_ = at_end_ = false;
 }
@@ -50,6 +53,12 @@ std::string TSQLiteCursor::OrderBy(Walk walk) const {
 
 TFieldType TSQLiteCursor::OrderType(std::size_t i) const {
   return i < order_.size() ? columns_[static_cast<std::size_t>(order_[i])].type : TFieldType::ftLargeint;
+}
+
+std::string TSQLiteCursor::BoundCondition() const {
+  if (bound_.IsNull()) return {};
+  return " AND " + QuoteIdentifier(columns_[static_cast<std::size_t>(order_[0])].name) + " < ?" +
+         std::to_string(kBoundParam);
 }
 
 std::string TSQLiteCursor::NullMask(const std::vector<TValue>& key) const {
@@ -153,13 +162,23 @@ std::size_t TSQLiteCursor::FetchFrom(const TValue* row, Walk walk) {
   key_.clear();
   for (int f : order_) key_.push_back(row[f]);
   key_.push_back(row[columns_.size()]);
-  const std::string kind = walk == Walk::kForward ? "next:" : "prior:";
+  const bool bounded = walk == Walk::kForward && !bound_.IsNull();
+  const std::string kind = walk == Walk::kBackward ? "prior:" : bounded ? "bounded next:" : "next:";
   TSqliteStmt& stmt = Statement(kind + NullMask(key_), SelectList() + " WHERE " +
                                                            After(walk, key_, key_.size(), false) +
-                                                           OrderBy(walk) + kLimit);
+                                                           (bounded ? BoundCondition() : "") + OrderBy(walk) + kLimit);
   BindKey(stmt, key_);
+  if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = NextBlock();
   const std::size_t got = Fill(stmt, limit, walk);
+  if (bounded && got < limit) {
+    EndRun();
+    // The window is untouched when nothing was read, and `row` still in it.
+    if (got == 0) return FetchFrom(row, walk);
+    pos_ = 0;
+    at_start_ = at_end_ = false;
+    return got;
+  }
   if (got == 0) return 0;
   if (walk == Walk::kForward) {
     pos_ = 0;
@@ -249,6 +268,21 @@ bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TVa
 bool TSQLiteCursor::Seek(const std::vector<TValue>& key, bool nearest) {
   if (key.empty() || key.size() > order_.size()) throw EDatabaseError("Invalid key field count");
   key_ = key;
+  ResetGrowth();
+  return SeekKey(nearest);
+}
+
+bool TSQLiteCursor::SeekPrefix(const TValue& prefix) {
+  if (order_.empty() || descending_ || !IsTextType(OrderType(0)) || !prefix.IsBytes() || prefix.Bytes().empty())
+    return Seek({prefix}, true);
+  key_.assign(1, prefix);
+  ResetGrowth();
+  const std::string bound = prefix.Bytes() + '\xFF';
+  bound_.SetBytes(bound.data(), bound.size());
+  return SeekKey(true);
+}
+
+bool TSQLiteCursor::SeekKey(bool nearest) {
   std::string where;
   if (nearest) {
     where = After(Walk::kForward, key_, key_.size(), true);
@@ -258,12 +292,22 @@ bool TSQLiteCursor::Seek(const std::vector<TValue>& key, bool nearest) {
       where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
     }
   }
-  TSqliteStmt& stmt = Statement((nearest ? "nearest:" : "key:") + NullMask(key_),
-                                SelectList() + " WHERE " + where + OrderBy(Walk::kForward) + kLimit);
+  const bool bounded = !bound_.IsNull();
+  TSqliteStmt& stmt =
+      Statement(std::string(bounded ? "bounded " : "") + (nearest ? "nearest:" : "key:") + NullMask(key_),
+                SelectList() + " WHERE " + where + BoundCondition() + OrderBy(Walk::kForward) + kLimit);
   BindKey(stmt, key_);
-  ResetGrowth();
+  if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = nearest ? NextBlock() : 1;
   const std::size_t got = Fill(stmt, limit, Walk::kForward);
+  if (bounded && got < limit) {
+    // The run of the prefix ends within this block: later blocks start small again.
+    EndRun();
+    if (got == 0) return SeekKey(nearest);
+    pos_ = 0;
+    at_start_ = at_end_ = false;
+    return true;
+  }
   if (got == 0) {
     if (nearest) Last();
     return false;

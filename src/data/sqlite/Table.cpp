@@ -303,6 +303,8 @@ bool TSQLiteTable::DoGotoKey(const std::vector<TValue>& key, int count, bool nea
   return Cursor().Seek(key, nearest);
 }
 
+bool TSQLiteTable::DoGotoPrefix(const TValue& key) { return Cursor().SeekPrefix(key); }
+
 namespace {
 std::string IndexColumns(const TIndexDef& def) {
   std::string cols;

@@ -68,6 +68,7 @@ class TSQLiteTable : public TCustomTable {
   void DoEmptyTable() override;
   void DoOrderChanged() override;
   bool DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) override;
+  bool DoGotoPrefix(const TValue& key) override;
 
  private:
   TSQLiteDatabase& Db();
