@@ -1,6 +1,7 @@
 // What SQLite keyed tables and queries add: key order over any index, search keys, tables the
 // application created, transliteration, parameters and update objects.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -181,6 +182,46 @@ TEST_F(SqliteTable, PrefixSeekWalksEveryRecordFromThePrefixOn) {
     EXPECT_EQ(t.FieldByName("k")->AsString(), words[static_cast<std::size_t>(run - 5)]);
     EXPECT_EQ(t.FieldByName("n")->AsInteger(), run - 5);
   }
+}
+
+// Reads between BeginRead and EndRead see one state of the database (in WAL mode other connections
+// go on writing meanwhile): runs nest, and closing the table ends the runs it began.
+TEST_F(SqliteTable, ReadRunsSeeOneSnapshotNestAndEndWithTheirTable) {
+  db_.ExecuteDirect("PRAGMA journal_mode = WAL");
+  TSQLiteTable t;
+  MakeWords(t);
+  TSQLiteDatabase other;
+  other.SetDatabaseName(dir_.File("t.db"));
+  int n = 100;
+  const auto write = [&] {
+    other.ExecuteDirect("INSERT INTO words (w, seg, n) VALUES ('new', " + std::to_string(n++) + ", 0)");
+  };
+  const auto count = [&] {
+    int rows = -1;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db_.Handle(), "SELECT count(*) FROM words", -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) rows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return rows;
+  };
+  t.BeginRead();
+  t.BeginRead();
+  write();
+  EXPECT_EQ(count(), 15);
+  t.EndRead();
+  EXPECT_EQ(count(), 15);
+  t.EndRead();
+  EXPECT_EQ(count(), 16);
+  t.EndRead();  // one too many: nothing happens
+  t.BeginRead();
+  write();
+  EXPECT_EQ(count(), 16);
+  t.Close();
+  EXPECT_EQ(count(), 17);
+  t.BeginRead();  // a closed table begins nothing
+  write();
+  EXPECT_EQ(count(), 18);
+  t.EndRead();
 }
 
 TEST_F(SqliteTable, ReadsTablesTheApplicationCreated) {
