@@ -32,9 +32,10 @@ void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
   at_start_ = at_end_ = false;
 }
 
-TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, const std::string& sql) {
+template <typename MakeSql>
+TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) {
   auto it = statements_.find(key);
-  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, sql)).first;
+  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, make_sql())).first;
   return it->second;
 }
 
@@ -137,7 +138,7 @@ std::size_t TSQLiteCursor::Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk)
 bool TSQLiteCursor::First() {
   ResetGrowth();
   const std::size_t limit = NextBlock();
-  TSqliteStmt& stmt = Statement("first", SelectList() + OrderBy(Walk::kForward) + kLimit);
+  TSqliteStmt& stmt = Statement("first", [&] { return SelectList() + OrderBy(Walk::kForward) + kLimit; });
   const std::size_t got = Fill(stmt, limit, Walk::kForward);
   pos_ = 0;
   if (got == 0) count_ = 0;
@@ -149,7 +150,7 @@ bool TSQLiteCursor::First() {
 bool TSQLiteCursor::Last() {
   ResetGrowth();
   const std::size_t limit = NextBlock();
-  TSqliteStmt& stmt = Statement("last", SelectList() + OrderBy(Walk::kBackward) + kLimit);
+  TSqliteStmt& stmt = Statement("last", [&] { return SelectList() + OrderBy(Walk::kBackward) + kLimit; });
   const std::size_t got = Fill(stmt, limit, Walk::kBackward);
   if (got == 0) count_ = 0;
   pos_ = got > 0 ? got - 1 : 0;
@@ -164,9 +165,10 @@ std::size_t TSQLiteCursor::FetchFrom(const TValue* row, Walk walk) {
   key_.push_back(row[columns_.size()]);
   const bool bounded = walk == Walk::kForward && !bound_.IsNull();
   const std::string kind = walk == Walk::kBackward ? "prior:" : bounded ? "bounded next:" : "next:";
-  TSqliteStmt& stmt = Statement(kind + NullMask(key_), SelectList() + " WHERE " +
-                                                           After(walk, key_, key_.size(), false) +
-                                                           (bounded ? BoundCondition() : "") + OrderBy(walk) + kLimit);
+  TSqliteStmt& stmt = Statement(kind + NullMask(key_), [&] {
+    return SelectList() + " WHERE " + After(walk, key_, key_.size(), false) + (bounded ? BoundCondition() : "") +
+           OrderBy(walk) + kLimit;
+  });
   BindKey(stmt, key_);
   if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = NextBlock();
@@ -215,7 +217,7 @@ bool TSQLiteCursor::Prior() {
 }
 
 bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("rowid", SelectList() + " WHERE rowid = ?1" + kLimit);
+  TSqliteStmt& stmt = Statement("rowid", [&] { return SelectList() + " WHERE rowid = ?1" + kLimit; });
   key_.assign(1, TValue(rowid));
   stmt.Bind(1, key_[0], TFieldType::ftLargeint);
   if (Fill(stmt, 1, Walk::kForward) == 0) return false;
@@ -226,7 +228,7 @@ bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
 }
 
 bool TSQLiteCursor::RowidExists(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("exists", "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1");
+  TSqliteStmt& stmt = Statement("exists", [&] { return "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1"; });
   TStmtReset reset(stmt);
   stmt.Bind(1, TValue(rowid), TFieldType::ftLargeint);
   return stmt.Step();
@@ -237,24 +239,26 @@ bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TVa
   const bool nocase = options.Contains(TLocateOption::loCaseInsensitive);
   const bool partial = options.Contains(TLocateOption::loPartialKey);
   std::string key = "locate:" + std::to_string(nocase) + std::to_string(partial) + NullMask(values);
-  std::string where;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Column& c = columns_[static_cast<std::size_t>(fields[i])];
-    const std::string col = QuoteIdentifier(c.name);
-    const std::string p = "?" + std::to_string(i + 1);
-    const bool text = IsTextType(c.type);
-    key += "," + std::to_string(fields[i]);
-    std::string term;
-    if (values[i].IsNull()) {
-      term = col + " IS NULL";
-    } else if (partial && text) {
-      term = "substr(" + col + ",1,length(" + p + ")) = " + p + (nocase ? " COLLATE NOCASE" : "");
-    } else {
-      term = col + " = " + p + (nocase && text ? " COLLATE NOCASE" : "");
+  for (int f : fields) key += "," + std::to_string(f);
+  TSqliteStmt& stmt = Statement(key, [&] {
+    std::string where;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const Column& c = columns_[static_cast<std::size_t>(fields[i])];
+      const std::string col = QuoteIdentifier(c.name);
+      const std::string p = "?" + std::to_string(i + 1);
+      const bool text = IsTextType(c.type);
+      std::string term;
+      if (values[i].IsNull()) {
+        term = col + " IS NULL";
+      } else if (partial && text) {
+        term = "substr(" + col + ",1,length(" + p + ")) = " + p + (nocase ? " COLLATE NOCASE" : "");
+      } else {
+        term = col + " = " + p + (nocase && text ? " COLLATE NOCASE" : "");
+      }
+      where += (i ? " AND " : " WHERE ") + term;
     }
-    where += (i ? " AND " : " WHERE ") + term;
-  }
-  TSqliteStmt& stmt = Statement(key, SelectList() + where + OrderBy(Walk::kForward) + kLimit);
+    return SelectList() + where + OrderBy(Walk::kForward) + kLimit;
+  });
   key_ = values;
   for (std::size_t i = 0; i < key_.size(); ++i)
     stmt.Bind(static_cast<int>(i + 1), key_[i], columns_[static_cast<std::size_t>(fields[i])].type);
@@ -283,19 +287,20 @@ bool TSQLiteCursor::SeekPrefix(const TValue& prefix) {
 }
 
 bool TSQLiteCursor::SeekKey(bool nearest) {
-  std::string where;
-  if (nearest) {
-    where = After(Walk::kForward, key_, key_.size(), true);
-  } else {
-    for (std::size_t i = 0; i < key_.size(); ++i) {
-      const std::string col = QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name);
-      where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
-    }
-  }
   const bool bounded = !bound_.IsNull();
-  TSqliteStmt& stmt =
-      Statement(std::string(bounded ? "bounded " : "") + (nearest ? "nearest:" : "key:") + NullMask(key_),
-                SelectList() + " WHERE " + where + BoundCondition() + OrderBy(Walk::kForward) + kLimit);
+  const std::string kind = std::string(bounded ? "bounded " : "") + (nearest ? "nearest:" : "key:");
+  TSqliteStmt& stmt = Statement(kind + NullMask(key_), [&] {
+    std::string where;
+    if (nearest) {
+      where = After(Walk::kForward, key_, key_.size(), true);
+    } else {
+      for (std::size_t i = 0; i < key_.size(); ++i) {
+        const std::string col = QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name);
+        where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
+      }
+    }
+    return SelectList() + " WHERE " + where + BoundCondition() + OrderBy(Walk::kForward) + kLimit;
+  });
   BindKey(stmt, key_);
   if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = nearest ? NextBlock() : 1;
@@ -334,7 +339,7 @@ void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& as
   }
   const std::string sql = n == 0 ? "INSERT INTO " + quoted_ + " DEFAULT VALUES"
                                  : "INSERT INTO " + quoted_ + "(" + names + ") VALUES(" + values + ")";
-  TSqliteStmt& stmt = Statement("insert:" + mask, sql);
+  TSqliteStmt& stmt = Statement("insert:" + mask, [&] { return sql; });
   {
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
@@ -371,8 +376,9 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
   }
   TValue* current = &window_[pos_ * width_];
   if (n > 0) {
-    TSqliteStmt& stmt = Statement("update:" + mask, "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" +
-                                                        std::to_string(n + 1));
+    TSqliteStmt& stmt = Statement("update:" + mask, [&] {
+      return "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1);
+    });
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
       if (modified[i]) stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
@@ -395,7 +401,7 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
 
 bool TSQLiteCursor::Delete() {
   if (Row() == nullptr) throw EDatabaseError("No current record");
-  TSqliteStmt& stmt = Statement("delete", "DELETE FROM " + quoted_ + " WHERE rowid = ?1");
+  TSqliteStmt& stmt = Statement("delete", [&] { return "DELETE FROM " + quoted_ + " WHERE rowid = ?1"; });
   {
     TStmtReset reset(stmt);
     stmt.Bind(1, Row()[columns_.size()], TFieldType::ftLargeint);

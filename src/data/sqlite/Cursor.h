@@ -54,7 +54,9 @@ class TSQLiteCursor {
 
  private:
   enum class Walk { kForward, kBackward };
-  TSqliteStmt& Statement(const std::string& key, const std::string& sql);
+  // The statement of `key`, prepared from make_sql() the first time it is asked for.
+  template <typename MakeSql>
+  TSqliteStmt& Statement(const std::string& key, MakeSql make_sql);
   std::string SelectList() const;
   std::string OrderBy(Walk walk) const;
   // Condition "after `key` in the walk's direction" on the first `count` order columns (the
