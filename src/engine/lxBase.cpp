@@ -186,6 +186,17 @@ void TlxBaseCache::SetMemoryLimit(std::int32_t value) {
   }
 }
 
+bool TlxBaseCache::RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit,
+                                  TlxBaseBits& bits) {
+  void* found = nullptr;
+  void* block = nullptr;
+  Retrieve(word, found, block, limit, true);
+  if (block == nullptr) return false;
+  bits.ControlBit(found, block, true, bit);
+  if (found != nullptr && found != block) FreeMemory(found);
+  return true;
+}
+
 void TlxBaseCache::ResetCounters() {
   delete_count_ = 0;
   hit_count_ = 0;

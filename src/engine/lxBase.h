@@ -518,6 +518,12 @@ class TlxBaseCache : public TlxBase {
                         bool create) = 0;
   // Caches `word` with block `data` (null: known but never indexed).
   virtual void Add(const std::string& word, void* data) = 0;
+  // A build's recording of location `bit` for `word`: nothing for a word without a block or one
+  // stamped above `limit` (returns false); otherwise the word, added when missing, gets `bit` in its
+  // set and a fresh stamp (returns true). The base retrieves a copy image and sets the bit in it
+  // through `bits`; a cache may keep the sets of a build in another form meanwhile, provided `bits`
+  // can load and compress it.
+  virtual bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits);
   // The memory rule: compress idle blocks; during updates write back and drop old ones.
   virtual void Compress(TlxEngine& engine) = 0;
   // Forgets `word`; the caller frees its block first.

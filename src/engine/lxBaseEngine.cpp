@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
 #include "platform/Clock.h"
@@ -204,10 +205,10 @@ std::uint32_t TlxEngine::ElapsedTime(std::uint32_t start) { return GetTickCount(
 
 void TlxEngine::SaveImage(void* block) {
   const std::int32_t count = BlockField(block, 1);
-  // A negative count marks a compressed image; so does an empty set whose size is not that of a
-  // copy image at the current capacity.
-  const bool compressed =
-      count < 0 || (count == 0 && (bits_ == nullptr || BlockField(block, 2) != bits_->CopyBufferSize()));
+  // A negative count marks a compressed image (or a location list, compressed here); so does an
+  // empty set whose size is not that of a copy image at the current capacity.
+  const bool compressed = !image::IsList(block) &&
+      (count < 0 || (count == 0 && (bits_ == nullptr || BlockField(block, 2) != bits_->CopyBufferSize())));
   if (compressed) {
     words_link_->SaveData(block);
     return;

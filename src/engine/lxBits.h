@@ -56,8 +56,16 @@ inline constexpr std::size_t kPayload = 24;
 inline constexpr std::int32_t kCopyHeader = 12;
 inline constexpr std::int32_t kCompressedHeader = 24;
 
+// Location list: the word cache's form of a set during a build, never stored. The header of a
+// compressed image with Method -1 and Size the block's allocated length (a multiple of 16), followed
+// by all Count elements ascending, 32-bit each: appending a location costs one store.
+inline constexpr std::int32_t kListMethod = -1;
+inline constexpr std::size_t kListElements = 24;
+
 std::int32_t ReadInt(const void* image, std::size_t offset);
 void WriteInt(void* image, std::size_t offset, std::int32_t value);
+// Whether a cached block is a location list.
+inline bool IsList(const void* image) { return ReadInt(image, kCount) < 0 && ReadInt(image, kMethod) == kListMethod; }
 }  // namespace image
 
 // A location set with its two images.
@@ -97,6 +105,13 @@ class TcvBits : public TStBits {
   // Writes the compressed image (all but the stamp) into `image`, which holds CompressBufferSize()
   // bytes; returns its Size.
   std::int32_t CompressTo(void* image) const;
+
+  // The compressed image of the set of a capacity of `byte_size` bytes whose elements are the `n`
+  // ascending, distinct values of `elements` (each below 8 * byte_size), exactly as CompressTo
+  // would write it; `target` holds byte_size + 24 bytes. Costs time in n, plus the span from the
+  // first to the last element when the encoder chooses a byte form.
+  static std::int32_t CompressList(const std::int32_t* elements, std::int32_t n, std::int32_t byte_size,
+                                   void* target);
 
   // Loads a compressed image of `length` available bytes (the whole image from its stamp on).
   void DecompressFrom(const void* image, std::size_t length);

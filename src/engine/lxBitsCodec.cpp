@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
@@ -207,8 +208,9 @@ inline void PutBit(std::uint8_t* bits, std::int32_t n) {
 // Writes the elements of a set with 3 <= n <= 256 bits: the gap form (method 3) when `try_gaps`
 // and every gap fits 16 bits, otherwise the 32-bit list without First and Last (method 2). Returns
 // the Size and sets `method`.
-std::int64_t WriteElements(const TcvBits& bits, std::uint8_t* img, std::int32_t first, std::int32_t n,
-                           bool try_gaps, std::int32_t& method) {
+template <class Source>
+std::int64_t WriteElements(Source& bits, std::uint8_t* img, std::int32_t first, std::int32_t n, bool try_gaps,
+                           std::int32_t& method) {
   std::array<std::int32_t, 256> after_first;  // the n - 1 elements after First, ascending
   std::int32_t e = first;
   bool gaps_fit = try_gaps;
@@ -372,23 +374,25 @@ void ExpandRle(const Plan& p, std::uint8_t* out, std::size_t room, std::size_t w
   if (o != room) Corrupt();
 }
 
-}  // namespace
-
-std::int32_t TcvBits::CompressTo(void* target) const {
+// The encoder's choice among the five methods for the set that `source` describes: its Count(),
+// First() and Last(), its capacity ByteSize(), NextSet(e) for the element after e, and Span(),
+// the storage bytes from First div 8 to Last div 8.
+template <class Source>
+std::int32_t CompressImage(Source& source, void* target) {
   auto* img = static_cast<std::uint8_t*>(target);
-  const std::uint8_t* bits = Bytes();
-  const std::int32_t n = Count();
+  const std::int32_t n = source.Count();
   std::int32_t method = 1;
-  const std::int32_t first = n < 1 ? 0 : FastFirstSet();
+  const std::int32_t first = n < 1 ? 0 : source.First();
   std::int32_t last = first;
   std::int64_t size = kCompressedHeader;
+  const std::int64_t byte_size = source.ByteSize();
 
-  if (n >= 2) last = FastLastSet();
+  if (n >= 2) last = source.Last();
   if (n >= 3) {
     const std::int64_t first_byte = first / 8;
     const std::int64_t d = last / 8 - first_byte + 1;
     auto copy_bytes = [&] {
-      std::memcpy(img + kPayload, bits + first_byte, static_cast<std::size_t>(d));
+      std::memcpy(img + kPayload, source.Span(), static_cast<std::size_t>(d));
       method = 4;
       return kCompressedHeader + d;
     };
@@ -396,7 +400,7 @@ std::int32_t TcvBits::CompressTo(void* target) const {
       if (d < 4) {
         size = copy_bytes();
       } else {
-        image::WriteInt(img, kPayload, NextSet(first));
+        image::WriteInt(img, kPayload, source.NextSet(first));
         size = kCompressedHeader + 4;
       }
     } else {
@@ -408,7 +412,7 @@ std::int32_t TcvBits::CompressTo(void* target) const {
       if (n <= 256) {
         if (static_cast<std::int64_t>(last) - first - n < 65535) {
           g = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
-          if (g > CopyBufferSize()) {
+          if (g > byte_size + image::kCopyHeader) {
             g = kNone;
           } else if (g < size) {
             size = g;
@@ -433,33 +437,33 @@ std::int32_t TcvBits::CompressTo(void* target) const {
         method = 5;
       }
 
-      const bool room_for_gaps = 6 * static_cast<std::int64_t>(n - 1) < ByteSize();
+      const bool room_for_gaps = 6 * static_cast<std::int64_t>(n - 1) < byte_size;
       switch (method) {
         case 2:
-          size = WriteElements(*this, img, first, n, room_for_gaps, method);
+          size = WriteElements(source, img, first, n, room_for_gaps, method);
           break;
         case 3:
-          size = WriteElements(*this, img, first, n, true, method);
+          size = WriteElements(source, img, first, n, true, method);
           break;
         case 4:
           size = copy_bytes();
           break;
         default: {
           const std::int64_t encoded =
-              detail::EncodeRle(bits + first_byte, static_cast<std::size_t>(d), img + kPayload);
+              detail::EncodeRle(source.Span(), static_cast<std::size_t>(d), img + kPayload);
           size = encoded < 0 ? copy_bytes() : kCompressedHeader + encoded;
           const std::int64_t gap_size = kCompressedHeader + 2 * static_cast<std::int64_t>(n - 1);
           if (g < size) {
-            size = WriteElements(*this, img, first, n, true, method);
+            size = WriteElements(source, img, first, n, true, method);
           } else if (f < size) {
-            size = WriteElements(*this, img, first, n, room_for_gaps, method);
-          } else if (n < 256 && gap_size < size && size + 2 * (n - 1) < CompressBufferSize()) {
+            size = WriteElements(source, img, first, n, room_for_gaps, method);
+          } else if (n < 256 && gap_size < size && size + 2 * (n - 1) < byte_size + kCompressedHeader) {
             // The gap form is kept only when every gap fits and it is smaller.
             std::array<std::uint8_t, 2 * 255> gaps;
             bool fit = true;
             std::int32_t prev = first;
             for (std::int32_t k = 0; k < n - 1 && fit; ++k) {
-              const std::int32_t e = NextSet(prev);
+              const std::int32_t e = source.NextSet(prev);
               fit = e - prev <= 65535;
               WriteU16(gaps.data() + 2 * k, static_cast<std::uint16_t>(e - prev));
               prev = e;
@@ -481,6 +485,72 @@ std::int32_t TcvBits::CompressTo(void* target) const {
   image::WriteInt(img, image::kLast, last);
   image::WriteInt(img, image::kMethod, method);
   return static_cast<std::int32_t>(size);
+}
+
+// A TcvBits as the encoder's source.
+class SetSource {
+ public:
+  explicit SetSource(const TcvBits& bits) : bits_(bits) {}
+  std::int32_t Count() const { return bits_.Count(); }
+  std::int32_t First() {
+    first_ = bits_.FastFirstSet();
+    return first_;
+  }
+  std::int32_t Last() const { return bits_.FastLastSet(); }
+  std::int64_t ByteSize() const { return bits_.ByteSize(); }
+  std::int32_t NextSet(std::int32_t e) const { return bits_.NextSet(e); }
+  // Asked for only after First.
+  const std::uint8_t* Span() const { return bits_.Bytes() + first_ / 8; }
+
+ private:
+  const TcvBits& bits_;
+  std::int32_t first_ = 0;
+};
+
+// An ascending list of distinct elements as the encoder's source. The storage bytes are built
+// only when the encoder asks for them (methods 4 and 5), and only over the span of the list.
+class ListSource {
+ public:
+  ListSource(const std::int32_t* elements, std::int32_t n, std::int64_t byte_size)
+      : elements_(elements), n_(n), byte_size_(byte_size) {}
+  std::int32_t Count() const { return n_; }
+  std::int32_t First() const { return elements_[0]; }
+  std::int32_t Last() const { return elements_[n_ - 1]; }
+  std::int64_t ByteSize() const { return byte_size_; }
+  // The encoder walks the elements in order, so a cursor finds the next one.
+  std::int32_t NextSet(std::int32_t e) {
+    if (cursor_ > 0 && elements_[cursor_ - 1] > e) cursor_ = 0;
+    while (cursor_ < n_ && elements_[cursor_] <= e) ++cursor_;
+    return cursor_ < n_ ? elements_[cursor_] : -1;
+  }
+  const std::uint8_t* Span() {
+    if (span_.empty()) {
+      const std::int32_t base = elements_[0] / 8;
+      span_.assign(static_cast<std::size_t>(elements_[n_ - 1] / 8 - base + 1), 0);
+      for (std::int32_t k = 0; k < n_; ++k) PutBit(span_.data(), elements_[k] - 8 * base);
+    }
+    return span_.data();
+  }
+
+ private:
+  const std::int32_t* elements_;
+  std::int32_t n_;
+  std::int64_t byte_size_;
+  std::int32_t cursor_ = 0;
+  std::vector<std::uint8_t> span_;
+};
+
+}  // namespace
+
+std::int32_t TcvBits::CompressTo(void* target) const {
+  SetSource source(*this);
+  return CompressImage(source, target);
+}
+
+std::int32_t TcvBits::CompressList(const std::int32_t* elements, std::int32_t n, std::int32_t byte_size,
+                                   void* target) {
+  ListSource source(elements, n, byte_size);
+  return CompressImage(source, target);
 }
 
 void TcvBits::DecompressFrom(const void* source, std::size_t length) {

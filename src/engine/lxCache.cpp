@@ -6,6 +6,8 @@
 #include <locale>
 #include <new>
 
+#include "engine/lxBits.h"
+
 namespace lexhound {
 
 namespace {
@@ -198,6 +200,90 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
     QueueStamp(block);
   }
   return present;
+}
+
+bool TlxCustomCache::RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit,
+                                    TlxBaseBits& bits) {
+  void* data = nullptr;
+  void* block = nullptr;
+  if (dictionary_.FastExists(word, data)) {
+    ++hit_count_;
+    if (data == nullptr || (limit < std::numeric_limits<std::int32_t>::max() && Stamp(data) > limit)) {
+      counter_ = Wrapped(std::int64_t{counter_} + 1);
+      return false;
+    }
+    TStDictNode& node = *dictionary_.LastNode();
+    block = image::IsList(data) ? AppendToList(node, data, bit, bits) : SetInCopy(node, data, bit, bits);
+  } else {
+    const bool list = kFirstListSize < block_size_;
+    GetMemory(block, list ? kFirstListSize : block_size_);
+    if (list) {
+      StoreInt(block, kCountAt, -1);
+      StoreInt(block, image::kFirst, bit);
+      StoreInt(block, image::kLast, bit);
+      StoreInt(block, image::kMethod, image::kListMethod);
+      StoreInt(block, image::kListElements, bit);
+    }
+    try {
+      if (!list) bits.ControlBit(nullptr, block, true, bit);
+      dictionary_.FastAdd(word, block);
+    } catch (...) {
+      FreeMemory(block);
+      throw;
+    }
+    if (TStDictNode* added = dictionary_.LastNode()) added->SetTag(static_cast<std::uint32_t>(LoadInt(block, kSizeAt)));
+    ++add_count_;
+  }
+  counter_ = Wrapped(std::int64_t{counter_} + 1);
+  StoreInt(block, kStampAt, counter_);
+  if (!image::IsList(block)) QueueStamp(block);
+  return true;
+}
+
+void* TlxCustomCache::AppendToList(TStDictNode& node, void* list, std::int32_t bit, TlxBaseBits& bits) {
+  const std::int32_t last = LoadInt(list, image::kLast);
+  if (bit == last) return list;
+  if (bit < last) return SetInCopy(node, list, bit, bits);
+  const std::int32_t n = -LoadInt(list, kCountAt);
+  const std::int64_t used = static_cast<std::int64_t>(image::kListElements) + 4 * std::int64_t{n};
+  const std::int32_t size = LoadInt(list, kSizeAt);
+  if (used + 4 > size) {
+    const std::int32_t grown = RoundedSize(2 * std::int64_t{size});
+    // From here a copy image is no larger, and it is what the memory rule knows how to shrink.
+    if (grown >= block_size_) return SetInCopy(node, list, bit, bits);
+    void* larger;
+    GetMemory(larger, grown);
+    std::memcpy(static_cast<std::uint8_t*>(larger) + kCountAt, static_cast<const std::uint8_t*>(list) + kCountAt,
+                static_cast<std::size_t>(used) - kCountAt);
+    StoreInt(larger, kSizeAt, grown);
+    FreeMemory(list);
+    node.SetData(larger);
+    node.SetTag(static_cast<std::uint32_t>(grown));
+    list = larger;
+  }
+  StoreInt(list, static_cast<std::size_t>(used), bit);
+  StoreInt(list, kCountAt, -(n + 1));
+  StoreInt(list, image::kLast, bit);
+  return list;
+}
+
+void* TlxCustomCache::SetInCopy(TStDictNode& node, void* found, std::int32_t bit, TlxBaseBits& bits) {
+  if (LoadInt(found, kSizeAt) == block_size_) {
+    bits.ControlBit(found, found, true, bit);
+    return found;
+  }
+  void* block;
+  GetMemory(block, block_size_);
+  try {
+    bits.ControlBit(found, block, true, bit);
+  } catch (...) {
+    FreeMemory(block);
+    throw;
+  }
+  FreeMemory(found);
+  node.SetData(block);
+  node.SetTag(static_cast<std::uint32_t>(block_size_));
+  return block;
 }
 
 void TlxCustomCache::Add(const std::string& word, void* data) {

@@ -166,6 +166,12 @@ class TlxCustomCache : public TlxBaseCache {
   // the caller loads them. Returns whether the word was present.
   bool Retrieve(const std::string& word, void*& found, void*& block, std::int32_t limit,
                 bool create) override;
+  // Locations arrive in ascending order during a build, so a word's set starts as a location list
+  // (lxBits.h) that grows by doubling and takes one store per location; the memory rule leaves
+  // lists alone. A list that would reach the size of a copy image, or a location below its last,
+  // turns into a copy image, which then works as Retrieve and ControlBit do. Counters and stamps
+  // advance as with Retrieve.
+  bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) override;
   // Stamps `data` (when given) with the advanced Counter and adds the entry; a present word raises
   // EStContainerError 54.
   void Add(const std::string& word, void* data) override;
@@ -226,6 +232,13 @@ class TlxCustomCache : public TlxBaseCache {
   };
   // Remembers the block just stamped by Retrieve (when the queue can be trusted).
   void QueueStamp(void* block);
+  // The block of a word's first location during a build: a list with room for two elements.
+  static constexpr std::int32_t kFirstListSize = 32;
+  // Appends `bit` to the list `list` of `node`; returns the node's block afterwards.
+  void* AppendToList(TStDictNode& node, void* list, std::int32_t bit, TlxBaseBits& bits);
+  // Sets `bit` in the set of `node` (block `found`, of any form) through a copy image of BlockSize
+  // bytes; returns that block, now the node's.
+  void* SetInCopy(TStDictNode& node, void* found, std::int32_t bit, TlxBaseBits& bits);
   // Compresses the copy image of `node` into a block of its compressed size.
   void CompressNode(TStDictNode& node, TlxBaseBits& bits, std::uint8_t* buffer);
   // Whether the queued entry still describes the node's current copy image.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
@@ -94,13 +96,8 @@ void TlxCustomMake::PositionTextLink() {
 
 void TlxCustomMake::HandleWord(const std::string& word) {
   if (cache_ == nullptr) RaiseLexhoundError(kErrCacheNotAssigned);
-  void* found = nullptr;
-  void* block = nullptr;
-  cache_->Retrieve(word, found, block, start_stamp_, true);
-  // No block: an omit word, or one already recorded for this record.
-  if (block == nullptr) return;
-  bits_->ControlBit(found, block, true, offset_);
-  if (found != nullptr && found != block) cache_->FreeMemory(found);
+  // Nothing recorded: an omit word, or one already recorded for this record.
+  if (!cache_->RecordLocation(word, offset_, start_stamp_, *bits_)) return;
   cache_->Compress(*this);
 }
 
@@ -119,12 +116,38 @@ void TlxCustomMake::Post(bool final) {
   {
     // The words link commits when writing ends, also when a row fails.
     TFinally end_writing([this] { SetState(State() - esWriting); });
-    if (cache_ != nullptr) {
-      cache_->Iterate([this](const std::string& word, void* block, bool& del) { return iPost(word, block, del); },
-                      false, true);
-    }
+    if (cache_ != nullptr) PostInWordOrder();
   }
   if (!final) SetState(State() + esReading);
+}
+
+void TlxCustomMake::PostInWordOrder() {
+  // The cache walks in hash order; rows written in word order reach the words table's index
+  // sequentially instead of at random pages. The blocks leave the cache first and are given back
+  // by iPost one by one, the rest also when a row fails.
+  std::vector<std::pair<std::string, void*>> rows;
+  rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
+  cache_->Iterate(
+      [&rows](const std::string& word, void* block, bool& del) {
+        if (block != nullptr) {
+          rows.emplace_back(word, block);
+          del = true;
+        }
+        return true;
+      },
+      false, false);
+  std::size_t posted = 0;
+  TFinally free_unposted([this, &rows, &posted] {
+    for (std::size_t i = posted; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
+  });
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (; posted < rows.size(); ++posted) {
+    // iPost gives the block back once its row is written.
+    bool del = false;
+    iPost(rows[posted].first, rows[posted].second, del);
+  }
+  // What remains are the words without a block (the omit words).
+  cache_->Iterate([](const std::string&, void*, bool&) { return true; }, false, true);
 }
 
 void TlxCustomMake::DiscardCache() {

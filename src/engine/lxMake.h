@@ -78,6 +78,8 @@ class TlxCustomMake : public TlxEngine {
   // Gives back every block still cached and empties the cache (after a failed build, so that the
   // next one does not start from stale sets).
   void DiscardCache();
+  // Writes every cached word's row, in word order, and empties the cache.
+  void PostInWordOrder();
   void CheckWiring() const;
 
   std::int32_t start_stamp_ = 0;

@@ -33,7 +33,14 @@ std::string Hex(const std::uint8_t* p, std::size_t n) {
   return s;
 }
 
-// The compressed image of `bits` in a buffer of exactly CompressBufferSize bytes.
+Elements ElementsOf(const TStBits& bits) {
+  Elements out;
+  for (std::int32_t i = bits.FirstSet(); i >= 0; i = bits.NextSet(i)) out.push_back(i);
+  return out;
+}
+
+// The compressed image of `bits` in a buffer of exactly CompressBufferSize bytes. The encoder of
+// element lists must write the same image from the set's elements.
 std::vector<std::uint8_t> Compress(const TcvBits& bits) {
   std::vector<std::uint8_t> img(static_cast<std::size_t>(bits.CompressBufferSize()), 0xEE);
   const std::int32_t size = bits.CompressTo(img.data());
@@ -41,6 +48,15 @@ std::vector<std::uint8_t> Compress(const TcvBits& bits) {
   EXPECT_LE(size, bits.CompressBufferSize());
   EXPECT_EQ(image::ReadInt(img.data(), image::kSize), size);
   img.resize(static_cast<std::size_t>(size));
+
+  const Elements elements = ElementsOf(bits);
+  std::vector<std::uint8_t> from_list(static_cast<std::size_t>(bits.CompressBufferSize()), 0xEE);
+  const std::int32_t list_size = TcvBits::CompressList(elements.data(), static_cast<std::int32_t>(elements.size()),
+                                                       bits.ByteSize(), from_list.data());
+  EXPECT_EQ(list_size, size);
+  from_list.resize(static_cast<std::size_t>(list_size));
+  // The stamp slot is neither encoder's.
+  EXPECT_TRUE(std::equal(img.begin() + 4, img.end(), from_list.begin() + 4)) << "the list encoder differs";
   return img;
 }
 
@@ -52,12 +68,6 @@ std::string StoredHex(const TcvBits& bits) {
 
 std::int32_t MethodOf(const std::vector<std::uint8_t>& img) {
   return image::ReadInt(img.data(), image::kMethod);
-}
-
-Elements ElementsOf(const TStBits& bits) {
-  Elements out;
-  for (std::int32_t i = bits.FirstSet(); i >= 0; i = bits.NextSet(i)) out.push_back(i);
-  return out;
 }
 
 int ErrorCodeOf(const std::function<void()>& f) {

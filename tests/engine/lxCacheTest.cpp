@@ -755,6 +755,99 @@ TEST(Cache, EveryRuleCompressesAllIdleCopiesThroughGrowthDeletesAndReloads) {
 
 // --- Iterate and statistics
 
+// A build records each word's locations as an ascending list until the list would outgrow a copy
+// image. Whatever form a word's set has, its compressed image must be the one that Retrieve and
+// ControlBit build, also when the memory rule compressed copy images between records, when a
+// word repeats within a record, and when a location arrives below a word's last one.
+TEST(Cache, RecordingABuildAgreesWithRetrieveAndControlBit) {
+  auto engine = std::make_unique<TPlainEngine>();
+  auto* bits = MakeOwned<TlxBits>(*engine);
+  bits->SetCapacity(5000);
+  auto lists = std::make_unique<TlxCache>();
+  auto copies = std::make_unique<TlxCache>();
+  engine->SetBits(bits);
+  engine->SetCache(lists.get());
+  engine->SetState({TEngineState::esMake});
+  copies->BeforeState(*engine, TEngineState::esMake);
+  ASSERT_EQ(lists->BlockSize(), 637);
+  lists->SetMemoryLimit(1);
+  copies->SetMemoryLimit(1);
+
+  std::map<std::string, std::set<std::int32_t>> model;
+  auto record = [&](const std::string& word, std::int32_t location, std::int32_t list_limit,
+                    std::int32_t copy_limit) {
+    const bool recorded = lists->RecordLocation(word, location, list_limit, *bits);
+    EXPECT_EQ(copies->TlxBaseCache::RecordLocation(word, location, copy_limit, *bits), recorded) << word;
+    if (recorded) model[word].insert(location);
+  };
+  std::uint32_t seed = 4242;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  for (std::int32_t location = 0; location < 5000; location += 1 + static_cast<std::int32_t>(next() % 3)) {
+    const std::int32_t list_limit = lists->Counter();
+    const std::int32_t copy_limit = copies->Counter();
+    for (int k = 0; k < 6; ++k) {
+      // Skewed towards low numbers: a few words fill most records, most words stay rare.
+      const std::uint32_t r = next() % 1000;
+      record("W" + std::to_string(r * r / 2500), location, list_limit, copy_limit);
+    }
+    if (location % 97 == 0) {
+      lists->Compress(*engine);
+      copies->Compress(*engine);
+    }
+  }
+  // Locations that arrive out of order.
+  for (const char* word : {"W0", "W7", "W150", "W399"}) record(word, 3, lists->Counter(), copies->Counter());
+
+  EXPECT_EQ(lists->Counter(), copies->Counter());
+  EXPECT_EQ(lists->HitCount(), copies->HitCount());
+  EXPECT_EQ(lists->AddCount(), copies->AddCount());
+  TCacheStats stats;
+  lists->GetCacheStats(stats);
+  EXPECT_GT(stats.Normal + stats.Compressed, 0);
+
+  // The image a words row would store (with its stamp slot cleared), from any form of block.
+  auto stored = [&](void* block) {
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(bits->CompressBufferSize()));
+    std::int32_t size;
+    if (Field(block, 1) < 0 && !image::IsList(block)) {
+      size = Field(block, 2);
+      std::memcpy(image.data(), block, static_cast<std::size_t>(size));
+    } else {
+      size = bits->Compress(block, image.data());
+    }
+    image.resize(static_cast<std::size_t>(size));
+    SetField(image.data(), 0, 0);  // the stamps differ
+    return image;
+  };
+  auto blocks_of = [](TlxCache& cache) {
+    std::map<std::string, void*> blocks;
+    cache.Iterate([&blocks](const std::string& word, void* block, bool&) { return blocks.emplace(word, block).second; },
+                  false, false);
+    return blocks;
+  };
+  std::map<std::string, void*> list_blocks_of = blocks_of(*lists);
+  std::map<std::string, void*> copy_blocks_of = blocks_of(*copies);
+  ASSERT_EQ(list_blocks_of.size(), model.size());
+  ASSERT_EQ(copy_blocks_of.size(), model.size());
+  int list_blocks = 0;
+  for (const auto& [word, expected] : model) {
+    void* list_block = list_blocks_of[word];
+    void* copy_block = copy_blocks_of[word];
+    list_blocks += image::IsList(list_block);
+    const auto image = stored(list_block);
+    EXPECT_EQ(image, stored(copy_block)) << word;
+    TcvBits back(4999);
+    back.DecompressFrom(image.data(), image.size());
+    std::set<std::int32_t> held;
+    for (std::int32_t b = back.FastFirstSet(); b >= 0; b = back.NextSet(b)) held.insert(b);
+    EXPECT_EQ(held, expected) << word;
+  }
+  EXPECT_GT(list_blocks, 0);
+  EXPECT_LT(list_blocks, static_cast<int>(model.size()));
+  engine->SetState({});
+  engine->SetCache(nullptr);
+}
+
 TEST(Cache, IterateDropsMarkedWordsFreesAndClears) {
   Wiring<TTestEngine> w;
   w.engine->SetState({TEngineState::esUpdate});

@@ -3,17 +3,22 @@
 // The index is built into a second table ("<words>_building") and swapped in only after the build
 // completed: a failed or interrupted make leaves an existing index exactly as it was.
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
+#include "data/DBError.h"
 #include "data/sqlite/Query.h"
 #include "engine/lxMake.h"
+#include "platform/Cleanup.h"
 #include "platform/Encoding.h"
 
 namespace lexhound::cli {
@@ -43,7 +48,7 @@ const TCommandSyntax& MakeSyntax() {
           {"word-size", "N", "width of the word column, 5..40 (default 20)"},
           {"like-size", "N", "width of the sound-alike column, 0..40 (default 5; 0: none)"},
           {"bytes-size", "N", "bytes of each set kept beside the word, 0 or 24..1024 (default 28)"},
-          {"transactions", "N", "rows written per transaction (default 10000)"},
+          {"transactions", "N", "rows written per transaction (default: all rows in one; 0: each row on its own)"},
           {"cache-memory", "KB", "memory limit of the word cache in kilobytes (default 65536)"},
           {"limit", "N", "index at most N records"},
       },
@@ -100,8 +105,47 @@ TMakeSettings CheckTables(TDatabaseFile& file, const TArgs& args) {
   return s;
 }
 
+// Renames the indexes of `renames` (old name, new name, new statement text) by editing the schema
+// table, as SQLite documents for schema changes that leave the stored content as it is: an index's
+// name appears nowhere but in its schema row. Returns false, having changed nothing, where the
+// library refuses schema edits (a defensive configuration).
+bool RenameIndexesInSchema(TDatabaseFile& file, const std::vector<std::array<std::string, 3>>& renames) {
+  TSQLiteDatabase& db = file.Database();
+  std::int64_t version = 0;
+  {
+    TSQLiteQuery query;
+    query.SetDatabase(&db);
+    query.SQL().SetText("PRAGMA schema_version");
+    query.Open();
+    version = query.Fields(0)->AsLargeInt();
+  }
+  file.Execute("SAVEPOINT rename_indexes");
+  file.Execute("PRAGMA writable_schema = ON");
+  TFinally protect_schema([&file] { file.Execute("PRAGMA writable_schema = OFF"); });
+  bool renamed = false;
+  try {
+    TSQLiteQuery update;
+    update.SetDatabase(&db);
+    update.SQL().SetText("UPDATE sqlite_master SET name = :name, sql = :sql WHERE type = 'index' AND name = :old");
+    for (const auto& [old_name, new_name, sql] : renames) {
+      update.ParamByName("name").SetAsString(new_name);
+      update.ParamByName("sql").SetAsString(sql);
+      update.ParamByName("old").SetAsString(old_name);
+      if (update.ExecSQL() != 1) throw TCliError("index '" + old_name + "' not found", kExitFailure);
+    }
+    // A new schema version makes every connection read the schema again.
+    file.Execute("PRAGMA schema_version = " + std::to_string(version + 1));
+    renamed = true;
+  } catch (const EDatabaseError&) {
+  }
+  if (!renamed) file.Execute("ROLLBACK TO rename_indexes");
+  file.Execute("RELEASE rename_indexes");
+  return renamed;
+}
+
 // Swaps the finished build table in place of the words table, in one transaction. Index names
-// carry their table's name, so the build table's indexes are re-created under the new name.
+// carry their table's name, so the build table's indexes are renamed (or, where the schema cannot
+// be edited, re-created) under the new name.
 void SwapIn(TDatabaseFile& file, const TMakeSettings& s) {
   TSQLiteDatabase& db = file.Database();
   db.StartTransaction();
@@ -118,14 +162,20 @@ void SwapIn(TDatabaseFile& file, const TMakeSettings& s) {
         indexes.emplace_back(query.FieldByName("name")->AsBytes(), query.FieldByName("sql")->AsBytes());
     }
     const std::string prefix = s.build + ":";
+    std::vector<std::array<std::string, 3>> renames;
     for (auto& [name, sql] : indexes) {
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
       const std::string renamed = s.words + ":" + name.substr(prefix.size());
       const auto at = sql.find(QuoteName(name));
       if (at == std::string::npos) throw TCliError("cannot rename index '" + name + "'", kExitFailure);
       sql.replace(at, QuoteName(name).size(), QuoteName(renamed));
-      file.Execute("DROP INDEX " + QuoteName(name));
-      file.Execute(sql);
+      renames.push_back({name, renamed, sql});
+    }
+    if (!RenameIndexesInSchema(file, renames)) {
+      for (const auto& [old_name, new_name, sql] : renames) {
+        file.Execute("DROP INDEX " + QuoteName(old_name));
+        file.Execute(sql);
+      }
     }
     db.Commit();
   } catch (...) {
@@ -165,7 +215,7 @@ int RunMake(const std::vector<std::string>& words) {
   const auto like_size = args.Integer("like-size", 5, 0, 40);
   const auto bytes_size = args.Integer("bytes-size", TlxMakeWordsSQLiteLink::kDefaultBytesFieldSize, 0, 1024);
   if (bytes_size > 0 && bytes_size < 24) throw TCliError("--bytes-size must be 0 or lie between 24 and 1024");
-  const auto transactions = args.Integer("transactions", 10000, 0, 2147483647);
+  const auto transactions = args.Integer("transactions", 2147483647, 0, 2147483647);
   const auto cache_memory = args.Integer("cache-memory", 65536, 64, 1048575);
   const auto limit = args.Integer("limit", 0, 1, 2147483647);
   TStringList omit;
