@@ -60,6 +60,12 @@ class TCustomConnection : public TComponent {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // A run of reads in one snapshot: between BeginRead and the matching EndRead (pairs nest) the
+  // engine keeps one read transaction open instead of one per statement, so that the run takes
+  // its locks once and sees one state of the database. Writes through this connection still work;
+  // writers on other connections may have to wait for the outermost EndRead. Nothing by default.
+  virtual void BeginRead() {}
+  virtual void EndRead() {}
 
   // Runs one statement without parameters that returns no rows; returns the rows it changed.
   virtual std::int64_t ExecuteDirect(const std::string& sql) = 0;

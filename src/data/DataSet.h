@@ -67,6 +67,11 @@ class TDataSet : public TComponent {
   bool Active() const { return state_ != TDataSetState::dsInactive; }
   void SetActive(bool value) { value ? Open() : Close(); }
   TDataSetState State() const { return state_; }
+  // A run of reads of the open dataset in one snapshot of its database (see
+  // TCustomConnection::BeginRead): pairs nest, and closing the dataset ends the runs it has begun.
+  // Nothing for datasets whose engine needs nothing of it.
+  virtual void BeginRead() {}
+  virtual void EndRead() {}
 
   // Fields of the open dataset, in column order.
   int FieldCount() const { return static_cast<int>(fields_.size()); }

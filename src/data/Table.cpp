@@ -105,24 +105,27 @@ void TCustomTable::EditKey() {
   SetState(TDataSetState::dsSetKey);
 }
 
-bool TCustomTable::GotoKeyCommon(bool nearest) {
+bool TCustomTable::GotoKeyCommon(TKeySeek seek) {
   CheckActive();
   const TOrder order = ResolveOrder();
   if (order.fields.empty()) DatabaseError("Table '" + table_name_ + "' has no index to search a key on");
   int count = static_cast<int>(order.fields.size());
   if (key_field_count_ > 0 && key_field_count_ < count) count = key_field_count_;
+  if (seek == TKeySeek::ksPrefix) count = 1;
   key_buffer_.resize(static_cast<std::size_t>(FieldCount()));
   std::vector<TValue> key;
   for (int i = 0; i < count; ++i)
     key.push_back(key_buffer_[static_cast<std::size_t>(FieldByName(order.fields[static_cast<std::size_t>(i)])->Index())]);
   SetState(TDataSetState::dsBrowse);
-  const bool found = DoGotoKey(key, count, nearest);
+  const bool nearest = seek != TKeySeek::ksExact;
+  const bool found = seek == TKeySeek::ksPrefix ? DoGotoPrefix(key[0]) : DoGotoKey(key, count, nearest);
   if (found || nearest) CursorPositioned(found);
   return found;
 }
 
-bool TCustomTable::GotoKey() { return GotoKeyCommon(false); }
-void TCustomTable::GotoNearest() { GotoKeyCommon(true); }
+bool TCustomTable::GotoKey() { return GotoKeyCommon(TKeySeek::ksExact); }
+void TCustomTable::GotoNearest() { GotoKeyCommon(TKeySeek::ksNearest); }
+void TCustomTable::GotoNearestPrefix() { GotoKeyCommon(TKeySeek::ksPrefix); }
 
 void TCustomTable::CheckCanModify() {}
 

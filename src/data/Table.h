@@ -53,6 +53,11 @@ class TCustomTable : public TDataSet {
   // Goes to the first record whose key fields are at or after the key in the active order; at
   // the end when there is none.
   void GotoNearest();
+  // GotoNearest on the first key field alone, for a forward walk over the records whose first order
+  // field begins with that key (a text): records are read ahead only up to the end of that run, so
+  // that a walk ending just after it reads little more than the run. Walking on beyond the run reads
+  // every record, as after GotoNearest.
+  void GotoNearestPrefix();
 
   // Storage. CreateTable builds the table from FieldDefs and IndexDefs (closed table only);
   // DeleteTable drops it; AddIndex adds an index to the stored table.
@@ -79,6 +84,8 @@ class TCustomTable : public TDataSet {
   // Positions on the first record whose first `count` order fields equal (`nearest` false) or
   // are at or after (`nearest` true) `key`; values in stored form. Returns whether one is current.
   virtual bool DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) = 0;
+  // GotoNearestPrefix on `key` (the first order field, stored form); by default DoGotoKey nearest.
+  virtual bool DoGotoPrefix(const TValue& key) { return DoGotoKey({key}, 1, true); }
 
   // The resolved active order: fields (names as stored), descending flag. Empty fields: the
   // table's natural order.
@@ -94,7 +101,8 @@ class TCustomTable : public TDataSet {
   // Selects the order by index name or by index fields (one of them empty), restoring the previous
   // order when the open table cannot switch.
   void ChangeOrder(const std::string& index_name, const std::string& index_field_names);
-  bool GotoKeyCommon(bool nearest);
+  enum class TKeySeek { ksExact, ksNearest, ksPrefix };
+  bool GotoKeyCommon(TKeySeek seek);
 
   std::string database_name_;
   std::string table_name_;

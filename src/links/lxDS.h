@@ -252,8 +252,13 @@ class TlxWordsDataSetLink : public TlxWordsLink {
   // Disables / re-enables control updates of the dataset; only what this link disabled is enabled.
   void DisableDataSetControls();
   void EnableDataSetControls();
+  // While the engine searches, the open dataset is read in one snapshot (TDataSet::BeginRead):
+  // one lock for all the statements of a search instead of one each.
+  void BeginReading();
+  void EndReading();
 
   TDataSet* data_set_ = nullptr;
+  bool reading_ = false;  // this link has begun a run of reads on data_set_
   TField* word_field_ = nullptr;
   TField* segment_field_ = nullptr;
   TField* reverse_field_handle_ = nullptr;
@@ -431,8 +436,13 @@ class TlxTextDataSetLink : public TlxTextLink {
   void DropUnknownFieldNames();
   // Forgets the index field and the field of every FieldNames entry.
   void ClearFieldHandles();
+  // While the engine searches, the open dataset is read in one snapshot (TDataSet::BeginRead):
+  // one lock for all the records a search reads instead of one each.
+  void BeginReading();
+  void EndReading();
 
   TDataSet* data_set_ = nullptr;
+  bool reading_ = false;  // this link has begun a run of reads on data_set_
   TStringList field_names_;
   TStringList sub_field_names_;
   std::string index_field_name_;

@@ -24,6 +24,7 @@ TlxTextDataSetLink::~TlxTextDataSetLink() = default;
 
 void TlxTextDataSetLink::SetDataSet(TDataSet* value) {
   if (value == data_set_) return;
+  EndReading();
   if (data_set_ != nullptr) {
     if (controls_disabled_) data_set_->EnableControls();
     RemoveFreeNotification(data_set_);
@@ -40,6 +41,7 @@ void TlxTextDataSetLink::Notification(TComponent* component, TOperation operatio
   TlxTextLink::Notification(component, operation);
   if (operation == TOperation::opRemove && component == data_set_) {
     data_set_ = nullptr;
+    reading_ = false;
     controls_disabled_ = false;
     bookmark_.clear();
     ClearFieldHandles();
@@ -150,6 +152,8 @@ void TlxTextDataSetLink::Open() {
 }
 
 void TlxTextDataSetLink::Close() {
+  // Closing the dataset ends its runs of reads.
+  reading_ = false;
   if (data_set_ != nullptr) {
     if (!bookmark_.empty()) data_set_->FreeBookmark(bookmark_);
     if (controls_disabled_) {
@@ -362,7 +366,21 @@ void TlxTextDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
   ansi_ = engine.Ansi();
 }
 
-void TlxTextDataSetLink::AfterState(TlxEngine& /*engine*/, TEngineState /*state*/) {}
+void TlxTextDataSetLink::AfterState(TlxEngine& /*engine*/, TEngineState state) {
+  if (state == TEngineState::esSearch) EndReading();
+}
+
+void TlxTextDataSetLink::BeginReading() {
+  if (reading_ || data_set_ == nullptr || !data_set_->Active()) return;
+  data_set_->BeginRead();
+  reading_ = true;
+}
+
+void TlxTextDataSetLink::EndReading() {
+  if (!reading_) return;
+  reading_ = false;
+  if (data_set_ != nullptr) data_set_->EndRead();
+}
 
 // --- Keyed tables ------------------------------------------------------------------------------------
 
@@ -440,6 +458,7 @@ void TlxTextBaseTableLink::BeforeState(TlxEngine& engine, TEngineState state) {
         TFinally restore([this] { RestoreBookmark(); });
         GetIndexRange();
       }
+      BeginReading();
       break;
     case TEngineState::esLocating:
     case TEngineState::esRanking:

@@ -51,6 +51,7 @@ std::string TlxWordsDataSetLink::PropertiesWord() const {
 
 void TlxWordsDataSetLink::SetDataSet(TDataSet* value) {
   if (value == data_set_) return;
+  EndReading();
   EnableDataSetControls();
   controls_disabled_ = 0;
   if (data_set_ != nullptr) RemoveFreeNotification(data_set_);
@@ -64,6 +65,7 @@ void TlxWordsDataSetLink::Notification(TComponent* component, TOperation operati
   TlxWordsLink::Notification(component, operation);
   if (operation == TOperation::opRemove && component == data_set_) {
     data_set_ = nullptr;
+    reading_ = false;
     controls_disabled_ = 0;
     properties_loaded_ = false;
     ClearFields();
@@ -211,6 +213,8 @@ void TlxWordsDataSetLink::Open() {
 }
 
 void TlxWordsDataSetLink::Close() {
+  // Closing the dataset ends its runs of reads.
+  reading_ = false;
   if (data_set_ != nullptr) data_set_->Close();
   ClearFields();
 }
@@ -502,7 +506,10 @@ void TlxWordsDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
       StartTransactions();
       break;
     case TEngineState::esSearch:
-      if (GetActive()) DisableDataSetControls();
+      if (GetActive()) {
+        DisableDataSetControls();
+        BeginReading();
+      }
       break;
     default:
       break;
@@ -538,11 +545,24 @@ void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {
       CommitTransactions();
       break;
     case TEngineState::esSearch:
+      EndReading();
       EnableDataSetControls();
       break;
     default:
       break;
   }
+}
+
+void TlxWordsDataSetLink::BeginReading() {
+  if (reading_ || data_set_ == nullptr || !data_set_->Active()) return;
+  data_set_->BeginRead();
+  reading_ = true;
+}
+
+void TlxWordsDataSetLink::EndReading() {
+  if (!reading_) return;
+  reading_ = false;
+  if (data_set_ != nullptr) data_set_->EndRead();
 }
 
 void TlxWordsDataSetLink::Reset() {

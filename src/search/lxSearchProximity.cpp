@@ -138,7 +138,12 @@ bool TlxProximitySearch::PairAmbiguous() {
   };
   for (std::size_t at = 1; at < joined.size(); ++at) {
     if (at == split) continue;
-    if (may_occur(joined.substr(0, at)) && may_occur(joined.substr(at))) return true;
+    // Both parts must be able to occur; the longer one is the less likely word, so it goes first.
+    const std::string left = joined.substr(0, at);
+    const std::string right = joined.substr(at);
+    const std::string& longer = left.size() >= right.size() ? left : right;
+    const std::string& shorter = &longer == &left ? right : left;
+    if (may_occur(longer) && may_occur(shorter)) return true;
   }
   return false;
 }

@@ -1,6 +1,9 @@
 // What SQLite keyed tables and queries add: key order over any index, search keys, tables the
 // application created, transliteration, parameters and update objects.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
@@ -115,6 +118,110 @@ TEST_F(SqliteTable, DescendingIndexOrdersAndSeeksDownwards) {
   EXPECT_EQ(Key(t), key);
   t.Next();
   EXPECT_EQ(Key(t), "apple/1");
+}
+
+// A prefix seek only limits how far ahead blocks are read: walking from it reaches every record
+// after the prefix, within the run of the prefix and beyond it, forward and back.
+TEST_F(SqliteTable, PrefixSeekWalksEveryRecordFromThePrefixOn) {
+  std::vector<std::string> words;  // in stored order: every word of a, b, c up to 4 letters, then more
+  for (std::size_t len = 1; len <= 4; ++len) {
+    std::string w(len, 'a');
+    while (true) {
+      words.push_back(w);
+      std::size_t i = len;
+      while (i > 0 && w[i - 1] == 'c') w[--i] = 'a';
+      if (i == 0) break;
+      ++w[i - 1];
+    }
+  }
+  for (const char* w : {"zz", "\xE9" "a", "\xE9t\xE9"}) words.push_back(w);
+  std::sort(words.begin(), words.end());
+
+  for (const int block : {4, 256}) {
+    SCOPED_TRACE(block);
+    TSQLiteTable t;
+    t.SetBlockSize(block);
+    t.SetDatabase(&db_);
+    t.SetTableName("keys" + std::to_string(block));
+    t.FieldDefs().Add("k", TFieldType::ftString, 20, true);
+    t.FieldDefs().Add("n", TFieldType::ftInteger);
+    t.IndexDefs().Add("byk", "k", {TIndexOption::ixUnique});
+    t.CreateTable();
+    t.Open();
+    db_.StartTransaction();
+    for (std::size_t i = words.size(); i-- > 0;) {  // rowids against the key order
+      t.Append();
+      t.FieldByName("k")->SetAsString(words[i]);
+      t.FieldByName("n")->SetAsInteger(static_cast<int>(i));
+      t.Post();
+    }
+    db_.Commit();
+    t.SetIndexName("byk");
+
+    // From the prefix: a run over many blocks, a run of one, no run (the nearest follows), the last
+    // records, no record at all, transliterated text.
+    for (const std::string prefix : {"a", "b", "abc", "abd", "ccc", "zz", "zzz", "\xE9", "\xE9t", "\xFF"}) {
+      SCOPED_TRACE(prefix);
+      t.SetKey();
+      t.FieldByName("k")->SetAsString(prefix);
+      t.GotoNearestPrefix();
+      std::vector<std::string> walked;
+      for (; !t.Eof(); t.Next()) walked.push_back(t.FieldByName("k")->AsString());
+      const auto from = std::lower_bound(words.begin(), words.end(), prefix);
+      EXPECT_EQ(walked, std::vector<std::string>(from, words.end()));
+    }
+
+    // Past the end of a run and back.
+    t.SetKey();
+    t.FieldByName("k")->SetAsString("bb");
+    t.GotoNearestPrefix();
+    const auto run = std::lower_bound(words.begin(), words.end(), "bb") - words.begin();
+    for (int i = 0; i < 20; ++i) t.Next();
+    EXPECT_EQ(t.FieldByName("k")->AsString(), words[static_cast<std::size_t>(run + 20)]);
+    for (int i = 0; i < 25; ++i) t.Prior();
+    EXPECT_EQ(t.FieldByName("k")->AsString(), words[static_cast<std::size_t>(run - 5)]);
+    EXPECT_EQ(t.FieldByName("n")->AsInteger(), run - 5);
+  }
+}
+
+// Reads between BeginRead and EndRead see one state of the database (in WAL mode other connections
+// go on writing meanwhile): runs nest, and closing the table ends the runs it began.
+TEST_F(SqliteTable, ReadRunsSeeOneSnapshotNestAndEndWithTheirTable) {
+  db_.ExecuteDirect("PRAGMA journal_mode = WAL");
+  TSQLiteTable t;
+  MakeWords(t);
+  TSQLiteDatabase other;
+  other.SetDatabaseName(dir_.File("t.db"));
+  int n = 100;
+  const auto write = [&] {
+    other.ExecuteDirect("INSERT INTO words (w, seg, n) VALUES ('new', " + std::to_string(n++) + ", 0)");
+  };
+  const auto count = [&] {
+    int rows = -1;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db_.Handle(), "SELECT count(*) FROM words", -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) rows = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return rows;
+  };
+  t.BeginRead();
+  t.BeginRead();
+  write();
+  EXPECT_EQ(count(), 15);
+  t.EndRead();
+  EXPECT_EQ(count(), 15);
+  t.EndRead();
+  EXPECT_EQ(count(), 16);
+  t.EndRead();  // one too many: nothing happens
+  t.BeginRead();
+  write();
+  EXPECT_EQ(count(), 16);
+  t.Close();
+  EXPECT_EQ(count(), 17);
+  t.BeginRead();  // a closed table begins nothing
+  write();
+  EXPECT_EQ(count(), 18);
+  t.EndRead();
 }
 
 TEST_F(SqliteTable, ReadsTablesTheApplicationCreated) {

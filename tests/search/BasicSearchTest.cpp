@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "SearchRig.h"
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 
 namespace lexhound::test {
@@ -218,6 +221,44 @@ TEST(BasicSearch, TimeLimitAbortsOrCallsHandler) {
   s.SetTimeLimit(0);
   EXPECT_EQ(rig.Run("word*", TSearchLogic::slOr).size(), 200u);
   EXPECT_FALSE(s.Aborted());
+}
+
+// A search reads its tables in one snapshot: while it runs, a writer on another connection cannot
+// commit; once it ends, also by an error, nothing of it is left to hold writers back.
+TEST(BasicSearch, ReadsInOneSnapshotAndLeavesNoLockBehind) {
+  SearchRig rig(kAnimals);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(rig.Path().c_str(), &other), SQLITE_OK);
+  TFinally close([other] { sqlite3_close(other); });
+  const auto exec = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
+  const auto write = [&] {
+    if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    exec("INSERT INTO docs (title, body) VALUES ('x', 'y')");
+    if (exec("COMMIT") == SQLITE_OK) return true;
+    exec("ROLLBACK");
+    return false;
+  };
+  TlxSearch& s = rig.Search();
+  struct Case {
+    const char* query;
+    TSearchLogic logic;
+    Hits expected;
+  };
+  const Case cases[] = {{"ca*", TSearchLogic::slAnd, {1, 2, 4}}, {"the cat", TSearchLogic::slPhrase, {1}}};
+  for (const Case& c : cases) {
+    int calls = 0, writes = 0;
+    s.OnSearch = [&](TObject*) {
+      ++calls;
+      writes += write();
+    };
+    EXPECT_EQ(rig.Run(c.query, c.logic), c.expected) << c.query;
+    EXPECT_GT(calls, 0) << c.query;
+    EXPECT_EQ(writes, 0) << c.query;
+    EXPECT_TRUE(write()) << c.query;
+  }
+  s.OnSearch = [](TObject*) { throw std::runtime_error("stop"); };
+  EXPECT_THROW(rig.Run("the cat", TSearchLogic::slPhrase), std::runtime_error);
+  EXPECT_TRUE(write());
 }
 
 }  // namespace

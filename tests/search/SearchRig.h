@@ -85,6 +85,7 @@ class SearchRig {
   }
 
   TlxSearch& Search() { return *search_; }
+  const std::string& Path() const { return path_; }
   TlxTextSQLiteLink& TextLink() { return *text_; }
   TlxWordsSQLiteLink& WordsLink() { return *words_; }
   TlxCache& Cache() { return *cache_; }

@@ -124,6 +124,8 @@ void TSQLiteDatabase::SetDatabaseName(const std::string& value) {
 void TSQLiteDatabase::SetConnected(bool value) {
   if (value == Connected()) return;
   if (!value) {
+    read_pin_.reset();
+    reads_ = 0;
     // Statements still open on the handle would keep it alive; close it anyway, v2 defers.
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -141,6 +143,10 @@ void TSQLiteDatabase::SetConnected(bool value) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
+  // Pages are read through a memory map (up to SQLite's own limit): a scan of the words table
+  // touches many scattered pages, and reading each through pread into the page cache costs a
+  // system call and a copy per page.
+  sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
   db_ = db;
 }
 
@@ -171,6 +177,20 @@ void TSQLiteDatabase::Commit() {
 void TSQLiteDatabase::Rollback() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   ExecuteDirect("ROLLBACK");
+}
+
+void TSQLiteDatabase::BeginRead() {
+  sqlite3* db = Handle();
+  if (reads_++ > 0) return;
+  if (!read_pin_) read_pin_ = std::make_unique<detail::TSqliteStmt>(db, "PRAGMA schema_version");
+  // When the database is busy beyond the timeout, the reads take their locks one by one as
+  // without a run, and meet the same error where it matters.
+  if (sqlite3_step(read_pin_->get()) != SQLITE_ROW) read_pin_->Reset();
+}
+
+void TSQLiteDatabase::EndRead() {
+  if (reads_ == 0 || --reads_ > 0) return;
+  if (read_pin_) read_pin_->Reset();
 }
 
 bool TSQLiteDatabase::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }

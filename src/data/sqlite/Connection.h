@@ -10,6 +10,10 @@ struct sqlite3;
 
 namespace lexhound {
 
+namespace detail {
+class TSqliteStmt;
+}
+
 // A connection to an SQLite database file, created when missing. Tables and queries that name the
 // same file through DatabaseName without a database component share one connection per process
 // (see Shared), so that they see each other's writes and share transactions.
@@ -30,6 +34,8 @@ class TSQLiteDatabase : public TCustomConnection {
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override;
+  void BeginRead() override;
+  void EndRead() override;
   std::int64_t ExecuteDirect(const std::string& sql) override;
   std::string Placeholder(int index) const override;
   std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
@@ -43,6 +49,10 @@ class TSQLiteDatabase : public TCustomConnection {
  private:
   std::string database_name_;
   sqlite3* db_ = nullptr;
+  int reads_ = 0;  // BeginRead calls not yet ended
+  // Holds the read transaction of BeginRead: a statement that has returned its row and is not
+  // reset keeps it open.
+  std::unique_ptr<detail::TSqliteStmt> read_pin_;
 };
 
 }  // namespace lexhound

@@ -7,8 +7,10 @@
 namespace lexhound::detail {
 
 namespace {
-// Every statement that reads a block takes its row limit in this parameter.
+// Every statement that reads a block takes its row limit in this parameter, and the prefix bound,
+// when it has one, in the one before; order keys take the parameters from 1.
 constexpr int kLimitParam = 100;
+constexpr int kBoundParam = 99;
 const std::string kLimit = " LIMIT ?100";
 }  // namespace
 
@@ -21,17 +23,19 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column>
       max_block_(static_cast<std::size_t>(std::max(block_size, 1))) {}
 
 void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
-  if (fields.size() >= kLimitParam - 1) throw EDatabaseError("Too many fields in the index");
+  if (fields.size() >= kBoundParam - 1) throw EDatabaseError("Too many fields in the index");
   order_ = std::move(fields);
   descending_ = descending;
   statements_.clear();
+  bound_.Clear();
   count_ = pos_ = 0;
   at_start_ = at_end_ = false;
 }
 
-TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, const std::string& sql) {
+template <typename MakeSql>
+TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) {
   auto it = statements_.find(key);
-  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, sql)).first;
+  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, make_sql())).first;
   return it->second;
 }
 
@@ -50,6 +54,12 @@ std::string TSQLiteCursor::OrderBy(Walk walk) const {
 
 TFieldType TSQLiteCursor::OrderType(std::size_t i) const {
   return i < order_.size() ? columns_[static_cast<std::size_t>(order_[i])].type : TFieldType::ftLargeint;
+}
+
+std::string TSQLiteCursor::BoundCondition() const {
+  if (bound_.IsNull()) return {};
+  return " AND " + QuoteIdentifier(columns_[static_cast<std::size_t>(order_[0])].name) + " < ?" +
+         std::to_string(kBoundParam);
 }
 
 std::string TSQLiteCursor::NullMask(const std::vector<TValue>& key) const {
@@ -128,7 +138,7 @@ std::size_t TSQLiteCursor::Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk)
 bool TSQLiteCursor::First() {
   ResetGrowth();
   const std::size_t limit = NextBlock();
-  TSqliteStmt& stmt = Statement("first", SelectList() + OrderBy(Walk::kForward) + kLimit);
+  TSqliteStmt& stmt = Statement("first", [&] { return SelectList() + OrderBy(Walk::kForward) + kLimit; });
   const std::size_t got = Fill(stmt, limit, Walk::kForward);
   pos_ = 0;
   if (got == 0) count_ = 0;
@@ -140,7 +150,7 @@ bool TSQLiteCursor::First() {
 bool TSQLiteCursor::Last() {
   ResetGrowth();
   const std::size_t limit = NextBlock();
-  TSqliteStmt& stmt = Statement("last", SelectList() + OrderBy(Walk::kBackward) + kLimit);
+  TSqliteStmt& stmt = Statement("last", [&] { return SelectList() + OrderBy(Walk::kBackward) + kLimit; });
   const std::size_t got = Fill(stmt, limit, Walk::kBackward);
   if (got == 0) count_ = 0;
   pos_ = got > 0 ? got - 1 : 0;
@@ -153,13 +163,24 @@ std::size_t TSQLiteCursor::FetchFrom(const TValue* row, Walk walk) {
   key_.clear();
   for (int f : order_) key_.push_back(row[f]);
   key_.push_back(row[columns_.size()]);
-  const std::string kind = walk == Walk::kForward ? "next:" : "prior:";
-  TSqliteStmt& stmt = Statement(kind + NullMask(key_), SelectList() + " WHERE " +
-                                                           After(walk, key_, key_.size(), false) +
-                                                           OrderBy(walk) + kLimit);
+  const bool bounded = walk == Walk::kForward && !bound_.IsNull();
+  const std::string kind = walk == Walk::kBackward ? "prior:" : bounded ? "bounded next:" : "next:";
+  TSqliteStmt& stmt = Statement(kind + NullMask(key_), [&] {
+    return SelectList() + " WHERE " + After(walk, key_, key_.size(), false) + (bounded ? BoundCondition() : "") +
+           OrderBy(walk) + kLimit;
+  });
   BindKey(stmt, key_);
+  if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = NextBlock();
   const std::size_t got = Fill(stmt, limit, walk);
+  if (bounded && got < limit) {
+    EndRun();
+    // The window is untouched when nothing was read, and `row` still in it.
+    if (got == 0) return FetchFrom(row, walk);
+    pos_ = 0;
+    at_start_ = at_end_ = false;
+    return got;
+  }
   if (got == 0) return 0;
   if (walk == Walk::kForward) {
     pos_ = 0;
@@ -196,7 +217,7 @@ bool TSQLiteCursor::Prior() {
 }
 
 bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("rowid", SelectList() + " WHERE rowid = ?1" + kLimit);
+  TSqliteStmt& stmt = Statement("rowid", [&] { return SelectList() + " WHERE rowid = ?1" + kLimit; });
   key_.assign(1, TValue(rowid));
   stmt.Bind(1, key_[0], TFieldType::ftLargeint);
   if (Fill(stmt, 1, Walk::kForward) == 0) return false;
@@ -207,7 +228,7 @@ bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
 }
 
 bool TSQLiteCursor::RowidExists(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("exists", "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1");
+  TSqliteStmt& stmt = Statement("exists", [&] { return "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1"; });
   TStmtReset reset(stmt);
   stmt.Bind(1, TValue(rowid), TFieldType::ftLargeint);
   return stmt.Step();
@@ -218,24 +239,26 @@ bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TVa
   const bool nocase = options.Contains(TLocateOption::loCaseInsensitive);
   const bool partial = options.Contains(TLocateOption::loPartialKey);
   std::string key = "locate:" + std::to_string(nocase) + std::to_string(partial) + NullMask(values);
-  std::string where;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const Column& c = columns_[static_cast<std::size_t>(fields[i])];
-    const std::string col = QuoteIdentifier(c.name);
-    const std::string p = "?" + std::to_string(i + 1);
-    const bool text = IsTextType(c.type);
-    key += "," + std::to_string(fields[i]);
-    std::string term;
-    if (values[i].IsNull()) {
-      term = col + " IS NULL";
-    } else if (partial && text) {
-      term = "substr(" + col + ",1,length(" + p + ")) = " + p + (nocase ? " COLLATE NOCASE" : "");
-    } else {
-      term = col + " = " + p + (nocase && text ? " COLLATE NOCASE" : "");
+  for (int f : fields) key += "," + std::to_string(f);
+  TSqliteStmt& stmt = Statement(key, [&] {
+    std::string where;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const Column& c = columns_[static_cast<std::size_t>(fields[i])];
+      const std::string col = QuoteIdentifier(c.name);
+      const std::string p = "?" + std::to_string(i + 1);
+      const bool text = IsTextType(c.type);
+      std::string term;
+      if (values[i].IsNull()) {
+        term = col + " IS NULL";
+      } else if (partial && text) {
+        term = "substr(" + col + ",1,length(" + p + ")) = " + p + (nocase ? " COLLATE NOCASE" : "");
+      } else {
+        term = col + " = " + p + (nocase && text ? " COLLATE NOCASE" : "");
+      }
+      where += (i ? " AND " : " WHERE ") + term;
     }
-    where += (i ? " AND " : " WHERE ") + term;
-  }
-  TSqliteStmt& stmt = Statement(key, SelectList() + where + OrderBy(Walk::kForward) + kLimit);
+    return SelectList() + where + OrderBy(Walk::kForward) + kLimit;
+  });
   key_ = values;
   for (std::size_t i = 0; i < key_.size(); ++i)
     stmt.Bind(static_cast<int>(i + 1), key_[i], columns_[static_cast<std::size_t>(fields[i])].type);
@@ -249,21 +272,47 @@ bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TVa
 bool TSQLiteCursor::Seek(const std::vector<TValue>& key, bool nearest) {
   if (key.empty() || key.size() > order_.size()) throw EDatabaseError("Invalid key field count");
   key_ = key;
-  std::string where;
-  if (nearest) {
-    where = After(Walk::kForward, key_, key_.size(), true);
-  } else {
-    for (std::size_t i = 0; i < key_.size(); ++i) {
-      const std::string col = QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name);
-      where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
-    }
-  }
-  TSqliteStmt& stmt = Statement((nearest ? "nearest:" : "key:") + NullMask(key_),
-                                SelectList() + " WHERE " + where + OrderBy(Walk::kForward) + kLimit);
-  BindKey(stmt, key_);
   ResetGrowth();
+  return SeekKey(nearest);
+}
+
+bool TSQLiteCursor::SeekPrefix(const TValue& prefix) {
+  if (order_.empty() || descending_ || !IsTextType(OrderType(0)) || !prefix.IsBytes() || prefix.Bytes().empty())
+    return Seek({prefix}, true);
+  key_.assign(1, prefix);
+  ResetGrowth();
+  const std::string bound = prefix.Bytes() + '\xFF';
+  bound_.SetBytes(bound.data(), bound.size());
+  return SeekKey(true);
+}
+
+bool TSQLiteCursor::SeekKey(bool nearest) {
+  const bool bounded = !bound_.IsNull();
+  const std::string kind = std::string(bounded ? "bounded " : "") + (nearest ? "nearest:" : "key:");
+  TSqliteStmt& stmt = Statement(kind + NullMask(key_), [&] {
+    std::string where;
+    if (nearest) {
+      where = After(Walk::kForward, key_, key_.size(), true);
+    } else {
+      for (std::size_t i = 0; i < key_.size(); ++i) {
+        const std::string col = QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name);
+        where += (i ? " AND " : "") + (key_[i].IsNull() ? col + " IS NULL" : col + " = ?" + std::to_string(i + 1));
+      }
+    }
+    return SelectList() + " WHERE " + where + BoundCondition() + OrderBy(Walk::kForward) + kLimit;
+  });
+  BindKey(stmt, key_);
+  if (bounded) stmt.Bind(kBoundParam, bound_, OrderType(0));
   const std::size_t limit = nearest ? NextBlock() : 1;
   const std::size_t got = Fill(stmt, limit, Walk::kForward);
+  if (bounded && got < limit) {
+    // The run of the prefix ends within this block: later blocks start small again.
+    EndRun();
+    if (got == 0) return SeekKey(nearest);
+    pos_ = 0;
+    at_start_ = at_end_ = false;
+    return true;
+  }
   if (got == 0) {
     if (nearest) Last();
     return false;
@@ -290,7 +339,7 @@ void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& as
   }
   const std::string sql = n == 0 ? "INSERT INTO " + quoted_ + " DEFAULT VALUES"
                                  : "INSERT INTO " + quoted_ + "(" + names + ") VALUES(" + values + ")";
-  TSqliteStmt& stmt = Statement("insert:" + mask, sql);
+  TSqliteStmt& stmt = Statement("insert:" + mask, [&] { return sql; });
   {
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
@@ -327,8 +376,9 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
   }
   TValue* current = &window_[pos_ * width_];
   if (n > 0) {
-    TSqliteStmt& stmt = Statement("update:" + mask, "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" +
-                                                        std::to_string(n + 1));
+    TSqliteStmt& stmt = Statement("update:" + mask, [&] {
+      return "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1);
+    });
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
       if (modified[i]) stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
@@ -351,7 +401,7 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
 
 bool TSQLiteCursor::Delete() {
   if (Row() == nullptr) throw EDatabaseError("No current record");
-  TSqliteStmt& stmt = Statement("delete", "DELETE FROM " + quoted_ + " WHERE rowid = ?1");
+  TSqliteStmt& stmt = Statement("delete", [&] { return "DELETE FROM " + quoted_ + " WHERE rowid = ?1"; });
   {
     TStmtReset reset(stmt);
     stmt.Bind(1, Row()[columns_.size()], TFieldType::ftLargeint);

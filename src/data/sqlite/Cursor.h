@@ -43,6 +43,10 @@ class TSQLiteCursor {
   bool Locate(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options);
   // First record whose first key.size() order fields equal `key` (or, nearest, follow it).
   bool Seek(const std::vector<TValue>& key, bool nearest);
+  // Seek(nearest) on the first order field, bounding the blocks read forward to the records whose
+  // first order field begins with `prefix` while the walk stays among them; after them, blocks
+  // start again from one record. Without an ascending text first field, a plain nearest seek.
+  bool SeekPrefix(const TValue& prefix);
   void Insert(std::vector<TValue>& row, const std::vector<bool>& assigned);
   void Update(std::vector<TValue>& row, const std::vector<bool>& modified);
   bool Delete();
@@ -50,7 +54,9 @@ class TSQLiteCursor {
 
  private:
   enum class Walk { kForward, kBackward };
-  TSqliteStmt& Statement(const std::string& key, const std::string& sql);
+  // The statement of `key`, prepared from make_sql() the first time it is asked for.
+  template <typename MakeSql>
+  TSqliteStmt& Statement(const std::string& key, MakeSql make_sql);
   std::string SelectList() const;
   std::string OrderBy(Walk walk) const;
   // Condition "after `key` in the walk's direction" on the first `count` order columns (the
@@ -63,7 +69,20 @@ class TSQLiteCursor {
   // Reads a block after (or before) the order key of `row`.
   std::size_t FetchFrom(const TValue* row, Walk walk);
   void BindKey(TSqliteStmt& stmt, const std::vector<TValue>& key);
-  void ResetGrowth() { block_ = 16; }
+  void ResetGrowth() {
+    block_ = 16;
+    bound_.Clear();
+  }
+  // The walk has left the run of a prefix seek: no bound any more, and blocks start from one
+  // record (the walk usually stops at the first record after the run).
+  void EndRun() {
+    bound_.Clear();
+    block_ = 1;
+  }
+  // " AND <first order field> < ?<bound parameter>" while a prefix bound holds, else "".
+  std::string BoundCondition() const;
+  // Seek of key_ (with the prefix bound, when one holds) from the current block size.
+  bool SeekKey(bool nearest);
   std::size_t NextBlock();
   TFieldType OrderType(std::size_t i) const;
 
@@ -85,6 +104,9 @@ class TSQLiteCursor {
   bool at_start_ = false;  // the window begins with the first record of the order
   bool at_end_ = false;    // the window ends with the last record of the order
   std::vector<TValue> key_;  // bound key values; they must outlive the step
+  // While a prefix seek's run lasts: the text just after every value that begins with the prefix
+  // (the prefix and a 0xFF byte, which no UTF-8 text holds), else null.
+  TValue bound_;
 };
 
 }  // namespace lexhound::detail

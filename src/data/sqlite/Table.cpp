@@ -111,6 +111,7 @@ void TSQLiteTable::SetDatabase(TSQLiteDatabase* value) {
 void TSQLiteTable::Notification(TComponent* component, TOperation operation) {
   TCustomTable::Notification(component, operation);
   if (operation == TOperation::opRemove && component == database_) {
+    reads_ = 0;  // ended with the database
     Close();
     database_ = nullptr;
   }
@@ -237,7 +238,20 @@ void TSQLiteTable::InternalOpen() {
   cursor_->SetOrder(OrderFields(order), order.descending);
 }
 
+void TSQLiteTable::BeginRead() {
+  if (!Active()) return;
+  Db().BeginRead();
+  ++reads_;
+}
+
+void TSQLiteTable::EndRead() {
+  if (reads_ == 0) return;
+  --reads_;
+  Db().EndRead();
+}
+
 void TSQLiteTable::InternalClose() {
+  while (reads_ > 0) EndRead();
   cursor_.reset();
   lock_.reset();
 }
@@ -302,6 +316,8 @@ bool TSQLiteTable::DoGotoKey(const std::vector<TValue>& key, int count, bool nea
   (void)count;
   return Cursor().Seek(key, nearest);
 }
+
+bool TSQLiteTable::DoGotoPrefix(const TValue& key) { return Cursor().SeekPrefix(key); }
 
 namespace {
 std::string IndexColumns(const TIndexDef& def) {

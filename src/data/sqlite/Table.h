@@ -35,6 +35,8 @@ class TSQLiteTable : public TCustomTable {
   TSQLiteDatabase* Database() const { return database_; }
   void SetDatabase(TSQLiteDatabase* value);
   TCustomConnection* Connection() override { return &Db(); }
+  void BeginRead() override;
+  void EndRead() override;
   // Records read per block.
   int BlockSize() const { return block_size_; }
   void SetBlockSize(int value) { block_size_ = value < 1 ? 1 : value; }
@@ -68,6 +70,7 @@ class TSQLiteTable : public TCustomTable {
   void DoEmptyTable() override;
   void DoOrderChanged() override;
   bool DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) override;
+  bool DoGotoPrefix(const TValue& key) override;
 
  private:
   TSQLiteDatabase& Db();
@@ -80,6 +83,7 @@ class TSQLiteTable : public TCustomTable {
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
   std::unique_ptr<detail::TTableLock> lock_;
   int block_size_ = 256;
+  int reads_ = 0;  // BeginRead calls not yet ended
 };
 
 }  // namespace lexhound

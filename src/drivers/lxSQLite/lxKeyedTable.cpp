@@ -149,7 +149,8 @@ void TlxWordsKeyedTableLink::PrepareScan(const std::string& pattern, char any_ch
   table.SetKey();
   key_field_->SetAsString(prefix);
   table.SetKeyFieldCount(1);
-  table.GotoNearest();
+  // The scan walks the words that begin with the prefix and stops soon after them.
+  table.GotoNearestPrefix();
   if (!table.Eof() && size_field_ != nullptr && !size_field_->IsNull() && size_field_->AsInteger() == 0) {
     table.Next();
   }
