@@ -291,6 +291,8 @@ class TlxProximitySearch : public TlxWildSearch {
     std::string word;
     std::int32_t counter = 0;
     bool wild = false;
+    // The length a text word must have to be this word: 0 when the word holds AnyChar.
+    std::int32_t length = 0;
   };
 
   std::int32_t near_word_ = 8;

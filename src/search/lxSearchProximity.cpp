@@ -56,6 +56,7 @@ void TlxProximitySearch::BuildLocateList(std::string& text) {
     if (max_len >= 0 && entry.word.size() > static_cast<std::size_t>(max_len))
       entry.word.resize(static_cast<std::size_t>(max_len));
     entry.wild = HasWildcard(entry.word);
+    if (entry.word.find(any_char_) == std::string::npos) entry.length = static_cast<std::int32_t>(entry.word.size());
     locate_list_.push_back(std::move(entry));
   });
   const std::int32_t n = static_cast<std::int32_t>(locate_list_.size());
@@ -219,10 +220,10 @@ void TlxProximitySearch::ResetProximity() {
 }
 
 void TlxProximitySearch::SetLocateLen(std::int32_t index) {
+  // Called for most words of a verified text: the length is worked out once per query word.
   expected_length_ = 0;
-  if (index >= 0 && index < static_cast<std::int32_t>(locate_list_.size()) &&
-      locate_list_[static_cast<std::size_t>(index)].word.find(any_char_) == std::string::npos)
-    expected_length_ = static_cast<std::int32_t>(locate_list_[static_cast<std::size_t>(index)].word.size());
+  if (index >= 0 && index < static_cast<std::int32_t>(locate_list_.size()))
+    expected_length_ = locate_list_[static_cast<std::size_t>(index)].length;
 }
 
 void TlxProximitySearch::ProcessWord(const std::string& word, bool upper_case) {
