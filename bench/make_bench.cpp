@@ -108,6 +108,8 @@ Result Fts5Build(const std::string& path) {
   const std::int64_t before = FileSize(path);
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
+  // The memory map our connections use, so that both engines read pages the same way.
+  Exec(db, "PRAGMA mmap_size = 2147418112");
   ResetPeakMemory();
   const double cpu = CpuSeconds();
   const auto start = Clock::now();

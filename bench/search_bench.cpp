@@ -170,6 +170,8 @@ struct Fts5 {
 
   explicit Fts5(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The memory map our connections use, so that both engines read pages the same way.
+    Exec(db, "PRAGMA mmap_size = 2147418112");
     sqlite3_prepare_v2(db, "SELECT rowid FROM fts WHERE fts MATCH ?", -1, &match, nullptr);
     sqlite3_prepare_v2(db, "SELECT id FROM docs WHERE id NOT IN (SELECT rowid FROM fts WHERE fts MATCH ?)", -1,
                        &negate, nullptr);
