@@ -327,6 +327,36 @@ TEST_F(SqliteTable, AddedIndexesAppearInIndexDefs) {
   EXPECT_EQ(t.IndexName(), "byn");
 }
 
+// Definitions are read again after any schema change, also one made through another connection,
+// and an update restores definitions the application changed meanwhile.
+TEST_F(SqliteTable, DefinitionsFollowSchemaChangesOfAnyConnection) {
+  TSQLiteTable t;
+  MakeWords(t);
+  t.Close();
+  t.IndexDefs().Update();
+  t.FieldDefs().Update();
+  ASSERT_EQ(t.IndexDefs().Find("byw"), nullptr);
+  ASSERT_EQ(t.FieldDefs().IndexOf("extra"), -1);
+  {
+    TSQLiteDatabase other;
+    other.SetDatabaseName(db_.DatabaseName());
+    other.ExecuteDirect("CREATE INDEX \"words:byw\" ON words (w)");
+    other.ExecuteDirect("ALTER TABLE words ADD COLUMN extra INTEGER");
+  }
+  t.IndexDefs().Update();
+  t.FieldDefs().Update();
+  EXPECT_NE(t.IndexDefs().Find("byw"), nullptr);
+  EXPECT_GE(t.FieldDefs().IndexOf("extra"), 0);
+
+  const int fields = t.FieldDefs().Count();
+  t.FieldDefs().Add("pending", TFieldType::ftInteger);
+  t.FieldDefs().Update();
+  EXPECT_EQ(t.FieldDefs().Count(), fields);
+  t.IndexDefs().Clear();
+  t.IndexDefs().Update();
+  EXPECT_NE(t.IndexDefs().Find("byw"), nullptr);
+}
+
 TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
   db_.ExecuteDirect("CREATE TABLE p (id INTEGER, name VARCHAR(20), data BLOB)");
   TSQLiteQuery q;

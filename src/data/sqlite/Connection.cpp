@@ -125,6 +125,7 @@ void TSQLiteDatabase::SetConnected(bool value) {
   if (value == Connected()) return;
   if (!value) {
     read_pin_.reset();
+    schema_version_.reset();
     reads_ = 0;
     // Statements still open on the handle would keep it alive; close it anyway, v2 defers.
     sqlite3_close_v2(db_);
@@ -191,6 +192,15 @@ void TSQLiteDatabase::BeginRead() {
 void TSQLiteDatabase::EndRead() {
   if (reads_ == 0 || --reads_ > 0) return;
   if (read_pin_) read_pin_->Reset();
+}
+
+std::int64_t TSQLiteDatabase::SchemaVersion() {
+  sqlite3* db = Handle();
+  if (!schema_version_) schema_version_ = std::make_unique<detail::TSqliteStmt>(db, "PRAGMA schema_version");
+  std::int64_t version = -1;
+  if (schema_version_->Step()) version = sqlite3_column_int64(schema_version_->get(), 0);
+  schema_version_->Reset();
+  return version;
 }
 
 bool TSQLiteDatabase::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }

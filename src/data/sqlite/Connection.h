@@ -42,6 +42,9 @@ class TSQLiteDatabase : public TCustomConnection {
 
   // The open handle (connecting first); owned by this component.
   sqlite3* Handle();
+  // The schema cookie of the main database: it changes whenever a table or index is created,
+  // altered or dropped, by this connection or another.
+  std::int64_t SchemaVersion();
 
   // The process-wide connection for `path` shared by datasets that name only the file.
   static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
@@ -53,6 +56,7 @@ class TSQLiteDatabase : public TCustomConnection {
   // Holds the read transaction of BeginRead: a statement that has returned its row and is not
   // reset keeps it open.
   std::unique_ptr<detail::TSqliteStmt> read_pin_;
+  std::unique_ptr<detail::TSqliteStmt> schema_version_;
 };
 
 }  // namespace lexhound

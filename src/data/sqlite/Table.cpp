@@ -133,6 +133,11 @@ std::string TSQLiteTable::PhysicalIndexName(const std::string& name) const { ret
 
 void TSQLiteTable::UpdateFieldDefs() {
   if (TableName().empty()) DatabaseError("Missing TableName");
+  const std::int64_t version = Db().SchemaVersion();
+  if (field_defs_copy_.Matches(Db(), TableName(), version)) {
+    FieldDefs().Assign(field_defs_copy_.defs);
+    return;
+  }
   sqlite3* db = Db().Handle();
   bool autoincrement = false;
   Query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {TableName()},
@@ -158,10 +163,16 @@ void TSQLiteTable::UpdateFieldDefs() {
     for (TFieldDef& d : defs)
       if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
   FieldDefs().Assign(defs);
+  field_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
 }
 
 void TSQLiteTable::UpdateIndexDefs() {
   if (TableName().empty()) DatabaseError("Missing TableName");
+  const std::int64_t version = Db().SchemaVersion();
+  if (index_defs_copy_.Matches(Db(), TableName(), version)) {
+    IndexDefs().Assign(index_defs_copy_.defs);
+    return;
+  }
   sqlite3* db = Db().Handle();
   std::vector<TIndexDef> defs;
   // An INTEGER PRIMARY KEY is the rowid itself and has no index of its own.
@@ -200,6 +211,7 @@ void TSQLiteTable::UpdateIndexDefs() {
           defs.push_back(std::move(def));
         });
   IndexDefs().Assign(defs);
+  index_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
 }
 
 std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Table.h"
 #include "data/sqlite/Connection.h"
@@ -78,8 +79,24 @@ class TSQLiteTable : public TCustomTable {
   std::string PhysicalIndexName(const std::string& name) const;
   std::vector<int> OrderFields(const TOrder& order) const;
 
+  // Definitions as last read from the schema, with where and at which schema version: read again
+  // at the same version they are the same, so an update assigns the copy instead of querying.
+  template <class TDef>
+  struct TSchemaCopy {
+    const TSQLiteDatabase* db = nullptr;
+    std::string table;
+    std::int64_t version = -1;
+    std::vector<TDef> defs;
+
+    bool Matches(const TSQLiteDatabase& d, const std::string& t, std::int64_t v) const {
+      return db == &d && version == v && v >= 0 && table == t;
+    }
+  };
+
   TSQLiteDatabase* database_ = nullptr;
   std::shared_ptr<TSQLiteDatabase> shared_;
+  TSchemaCopy<TFieldDef> field_defs_copy_;
+  TSchemaCopy<TIndexDef> index_defs_copy_;
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
   std::unique_ptr<detail::TTableLock> lock_;
   int block_size_ = 256;
