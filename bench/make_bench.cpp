@@ -6,9 +6,8 @@
 // timed region), then
 //   - FTS5 builds an external-content index over title and body ('rebuild'), and
 //   - TlxMake builds the words table over TITLE and BODY with location field ID through the SQLite
-//     driver (default word rules, no segments, words-link transactions of 100,000 rows, cache memory
-//     limit 512 MB: at the default 1000 KB the cache's memory rule runs every few dozen new blocks
-//     and walks every cached word each time, which makes the full corpus take minutes).
+//     driver (default word rules, no segments, all rows written in one transaction as `lexhound make`
+//     does, the cache's default memory limit of 1000 KB).
 // The benchmark's time is the make's; the counters give both times, their ratio (make / FTS5), the
 // file growth of each index (pages added to the database file, indexes included), and the peak
 // resident memory of the process during each build.
@@ -27,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -147,10 +147,10 @@ Result LexhoundMake(const std::string& path) {
     text->SetIndexFieldName("ID");
     auto* words = MakeOwned<TlxMakeWordsSQLiteLink>(root);
     words->SetSQLiteTable(words_table);
-    words->SetTransactions(100000);
+    words->SetTransactions(std::numeric_limits<std::int32_t>::max());
     auto* cache = MakeOwned<TlxCache>(root);
     const char* memory = std::getenv("LEXHOUND_BENCH_MEMORY_KB");
-    cache->SetMemoryLimit(memory != nullptr ? std::atoi(memory) : 524288);
+    if (memory != nullptr) cache->SetMemoryLimit(std::atoi(memory));
     auto* make = MakeOwned<TlxMake>(root);
     make->SetTextLink(text);
     make->SetWordsLink(words);
