@@ -1,6 +1,8 @@
 #include "data/sqlite/Cursor.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "data/Connection.h"
 
@@ -324,22 +326,29 @@ bool TSQLiteCursor::SeekKey(bool nearest) {
 }
 
 void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
-  std::string mask, names, values;
+  // The columns left to their defaults (or to the rowid) pick the statement.
+  constexpr std::string_view kPrefix = "insert:";
+  std::string key(kPrefix);
   bool defaults = false;
-  int n = 0;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const bool omit = row[i].IsNull() && ((!assigned[i] && columns_[i].has_default) ||
                                           static_cast<int>(i) == rowid_alias_);
-    mask += omit ? '-' : '+';
+    key += omit ? '-' : '+';
     defaults |= omit && columns_[i].has_default;
-    if (omit) continue;
-    names += (n ? "," : "") + QuoteIdentifier(columns_[i].name);
-    values += (n ? ",?" : "?") + std::to_string(n + 1);
-    ++n;
   }
-  const std::string sql = n == 0 ? "INSERT INTO " + quoted_ + " DEFAULT VALUES"
-                                 : "INSERT INTO " + quoted_ + "(" + names + ") VALUES(" + values + ")";
-  TSqliteStmt& stmt = Statement("insert:" + mask, [&] { return sql; });
+  const char* mask = key.c_str() + kPrefix.size();
+  TSqliteStmt& stmt = Statement(key, [&] {
+    std::string names, values;
+    int n = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (mask[i] != '+') continue;
+      names += (n ? "," : "") + QuoteIdentifier(columns_[i].name);
+      values += (n ? ",?" : "?") + std::to_string(n + 1);
+      ++n;
+    }
+    return n == 0 ? "INSERT INTO " + quoted_ + " DEFAULT VALUES"
+                  : "INSERT INTO " + quoted_ + "(" + names + ") VALUES(" + values + ")";
+  });
   {
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
