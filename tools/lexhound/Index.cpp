@@ -12,13 +12,13 @@ namespace lexhound::cli {
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+// SQLite matches table and column names without regard to ASCII case.
+std::string AsciiLower(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
 }
+
+bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
 // Runs `sql` with the positional texts bound to :p1, :p2, ... and calls on_row for every row.
 void Select(TSQLiteDatabase& database, const std::string& sql, const std::vector<std::string>& params,
@@ -79,10 +79,15 @@ void TDatabaseFile::BeginReading() {
 }
 
 bool TDatabaseFile::TableExists(const std::string& table) {
-  bool found = false;
-  Select(*database_, "SELECT 1 AS found FROM sqlite_master WHERE type = 'table' AND name = :p1 COLLATE NOCASE", {table},
-         [&](TSQLiteQuery&) { found = true; });
-  return found;
+  // The names are read once per schema version: a command asks for several tables.
+  const std::int64_t version = database_->SchemaVersion();
+  if (version != table_names_version_) {
+    table_names_.clear();
+    Select(*database_, "SELECT name FROM sqlite_master WHERE type = 'table'", {},
+           [&](TSQLiteQuery& q) { table_names_.insert(AsciiLower(q.FieldByName("name")->AsBytes())); });
+    table_names_version_ = version;
+  }
+  return table_names_.count(AsciiLower(table)) > 0;
 }
 
 std::vector<TColumn> TDatabaseFile::Columns(const std::string& table) {

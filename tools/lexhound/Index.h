@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class TDatabaseFile {
   TComponent owner_;
   TSQLiteDatabase* database_ = nullptr;
   bool reading_ = false;
+  // Table names in ASCII lower case (SQLite compares names without ASCII case), as of the schema
+  // version beside them.
+  std::set<std::string> table_names_;
+  std::int64_t table_names_version_ = -1;
 };
 
 // "name" with quotes doubled: a table or column name inside SQL text.

@@ -147,8 +147,9 @@ void TSQLiteTable::UpdateFieldDefs() {
           autoincrement = sql.find("AUTOINCREMENT") != std::string::npos;
         });
   std::vector<TFieldDef> defs;
+  std::vector<TColumnTraits> traits;
   int pk_columns = 0;
-  Query(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1)", {TableName()},
+  Query(db, "SELECT name, type, \"notnull\", pk, dflt_value IS NOT NULL FROM pragma_table_info(?1)", {TableName()},
         [&](sqlite3_stmt* s) {
           int size = 0;
           const std::string declared = Text(s, 1);
@@ -157,6 +158,7 @@ void TSQLiteTable::UpdateFieldDefs() {
           pk_columns += pk;
           if (pk && autoincrement && SameText(declared, "INTEGER")) type = TFieldType::ftAutoInc;
           defs.push_back(TFieldDef{Text(s, 0), type, size, sqlite3_column_int(s, 2) != 0});
+          traits.push_back({sqlite3_column_int(s, 4) != 0, pk && SameText(declared, "INTEGER")});
         });
   if (defs.empty()) DatabaseError("Table '" + TableName() + "' does not exist");
   if (pk_columns != 1)
@@ -164,6 +166,7 @@ void TSQLiteTable::UpdateFieldDefs() {
       if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
   FieldDefs().Assign(defs);
   field_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
+  column_traits_ = std::move(traits);
 }
 
 void TSQLiteTable::UpdateIndexDefs() {
@@ -237,13 +240,11 @@ void TSQLiteTable::InternalOpen() {
   std::vector<detail::TSQLiteCursor::Column> columns;
   int alias = -1;
   sqlite3* handle = db.Handle();
-  Query(handle, "SELECT name, dflt_value IS NOT NULL, pk, type FROM pragma_table_info(?1)", {TableName()},
-        [&](sqlite3_stmt* s) {
-          const int i = static_cast<int>(columns.size());
-          const TFieldDef& def = FieldDefs()[i];
-          columns.push_back({def.Name, def.DataType, sqlite3_column_int(s, 1) != 0});
-          if (sqlite3_column_int(s, 2) > 0 && SameText(Text(s, 3), "INTEGER")) alias = alias == -1 ? i : -2;
-        });
+  for (std::size_t i = 0; i < column_traits_.size(); ++i) {
+    const TFieldDef& def = FieldDefs()[static_cast<int>(i)];
+    columns.push_back({def.Name, def.DataType, column_traits_[i].has_default});
+    if (column_traits_[i].integer_key) alias = alias == -1 ? static_cast<int>(i) : -2;
+  }
   cursor_ = std::make_unique<detail::TSQLiteCursor>(handle, TableName(), std::move(columns), block_size_);
   cursor_->SetRowidAlias(alias >= 0 ? alias : -1);
   const TOrder order = ResolveOrder();

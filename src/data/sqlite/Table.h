@@ -96,6 +96,12 @@ class TSQLiteTable : public TCustomTable {
   TSQLiteDatabase* database_ = nullptr;
   std::shared_ptr<TSQLiteDatabase> shared_;
   TSchemaCopy<TFieldDef> field_defs_copy_;
+  // What the cursor needs besides the field definitions, one per field of field_defs_copy_.
+  struct TColumnTraits {
+    bool has_default;
+    bool integer_key;  // a primary-key column declared INTEGER (the rowid, when it is the only one)
+  };
+  std::vector<TColumnTraits> column_traits_;
   TSchemaCopy<TIndexDef> index_defs_copy_;
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
   std::unique_ptr<detail::TTableLock> lock_;
