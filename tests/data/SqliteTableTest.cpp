@@ -357,6 +357,24 @@ TEST_F(SqliteTable, DefinitionsFollowSchemaChangesOfAnyConnection) {
   EXPECT_NE(t.IndexDefs().Find("byw"), nullptr);
 }
 
+// Only a lone INTEGER PRIMARY KEY is the rowid: an INTEGER column of a composite key keeps the
+// value given to it, and the table has no rowid index.
+TEST_F(SqliteTable, IntegerColumnOfACompositeKeyIsNotTheRowid) {
+  db_.ExecuteDirect("CREATE TABLE pairs (a INTEGER, b TEXT, PRIMARY KEY (a, b))");
+  TSQLiteTable t;
+  t.SetDatabase(&db_);
+  t.SetTableName("pairs");
+  t.Open();
+  t.Append();
+  t.FieldByName("a")->SetAsInteger(7);
+  t.FieldByName("b")->SetAsString("x");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("a")->AsInteger(), 7);
+  t.First();
+  EXPECT_EQ(t.FieldByName("a")->AsInteger(), 7);
+  for (int i = 0; i < t.IndexDefs().Count(); ++i) EXPECT_NE(t.IndexDefs()[i].Fields, "a");
+}
+
 TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
   db_.ExecuteDirect("CREATE TABLE p (id INTEGER, name VARCHAR(20), data BLOB)");
   TSQLiteQuery q;

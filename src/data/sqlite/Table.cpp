@@ -131,13 +131,10 @@ detail::TSQLiteCursor& TSQLiteTable::Cursor() const {
 
 std::string TSQLiteTable::PhysicalIndexName(const std::string& name) const { return TableName() + ":" + name; }
 
-void TSQLiteTable::UpdateFieldDefs() {
+bool TSQLiteTable::ReadColumns() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   const std::int64_t version = Db().SchemaVersion();
-  if (field_defs_copy_.Matches(Db(), TableName(), version)) {
-    FieldDefs().Assign(field_defs_copy_.defs);
-    return;
-  }
+  if (field_defs_copy_.Matches(Db(), TableName(), version)) return true;
   sqlite3* db = Db().Handle();
   bool autoincrement = false;
   Query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE", {TableName()},
@@ -160,13 +157,21 @@ void TSQLiteTable::UpdateFieldDefs() {
           defs.push_back(TFieldDef{Text(s, 0), type, size, sqlite3_column_int(s, 2) != 0});
           traits.push_back({sqlite3_column_int(s, 4) != 0, pk && SameText(declared, "INTEGER")});
         });
-  if (defs.empty()) DatabaseError("Table '" + TableName() + "' does not exist");
+  if (defs.empty()) return false;
   if (pk_columns != 1)
     for (TFieldDef& d : defs)
       if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
-  FieldDefs().Assign(defs);
+  // An INTEGER PRIMARY KEY is the rowid itself.
+  if (pk_columns != 1)
+    for (TColumnTraits& t : traits) t.integer_key = false;
   field_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
   column_traits_ = std::move(traits);
+  return true;
+}
+
+void TSQLiteTable::UpdateFieldDefs() {
+  if (!ReadColumns()) DatabaseError("Table '" + TableName() + "' does not exist");
+  FieldDefs().Assign(field_defs_copy_.defs);
 }
 
 void TSQLiteTable::UpdateIndexDefs() {
@@ -179,17 +184,10 @@ void TSQLiteTable::UpdateIndexDefs() {
   sqlite3* db = Db().Handle();
   std::vector<TIndexDef> defs;
   // An INTEGER PRIMARY KEY is the rowid itself and has no index of its own.
-  Query(db, "SELECT name, type, pk FROM pragma_table_info(?1) WHERE pk > 0", {TableName()}, [&](sqlite3_stmt* s) {
-    if (defs.empty() && SameText(Text(s, 1), "INTEGER"))
-      defs.push_back(TIndexDef{"", Text(s, 0), {TIndexOption::ixPrimary, TIndexOption::ixUnique}, {}});
-    else
-      defs.clear();
-  });
-  if (defs.size() == 1) {
-    int pk = 0;
-    Query(db, "SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0", {TableName()},
-          [&](sqlite3_stmt* s) { pk = sqlite3_column_int(s, 0); });
-    if (pk != 1) defs.clear();
+  if (ReadColumns()) {
+    for (std::size_t i = 0; i < column_traits_.size(); ++i)
+      if (column_traits_[i].integer_key)
+        defs.push_back(TIndexDef{"", field_defs_copy_.defs[i].Name, {TIndexOption::ixPrimary, TIndexOption::ixUnique}, {}});
   }
   const std::string prefix = TableName() + ":";
   Query(db, "SELECT name, \"unique\", origin FROM pragma_index_list(?1) WHERE partial = 0", {TableName()},
@@ -243,7 +241,7 @@ void TSQLiteTable::InternalOpen() {
   for (std::size_t i = 0; i < column_traits_.size(); ++i) {
     const TFieldDef& def = FieldDefs()[static_cast<int>(i)];
     columns.push_back({def.Name, def.DataType, column_traits_[i].has_default});
-    if (column_traits_[i].integer_key) alias = alias == -1 ? static_cast<int>(i) : -2;
+    if (column_traits_[i].integer_key) alias = static_cast<int>(i);
   }
   cursor_ = std::make_unique<detail::TSQLiteCursor>(handle, TableName(), std::move(columns), block_size_);
   cursor_->SetRowidAlias(alias >= 0 ? alias : -1);

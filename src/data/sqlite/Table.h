@@ -99,8 +99,11 @@ class TSQLiteTable : public TCustomTable {
   // What the cursor needs besides the field definitions, one per field of field_defs_copy_.
   struct TColumnTraits {
     bool has_default;
-    bool integer_key;  // a primary-key column declared INTEGER (the rowid, when it is the only one)
+    bool integer_key;  // the INTEGER PRIMARY KEY column, which is the rowid
   };
+  // Reads the columns into field_defs_copy_ and column_traits_ unless they are current; false when
+  // the table does not exist.
+  bool ReadColumns();
   std::vector<TColumnTraits> column_traits_;
   TSchemaCopy<TIndexDef> index_defs_copy_;
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
