@@ -31,11 +31,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/Table.h"
-#include "drivers/lxSQLite/lxSQLite.h"
-#include "engine/lxCache.h"
-#include "engine/lxMake.h"
+#include "CorpusMake.h"
 
 namespace {
 
@@ -129,32 +125,11 @@ Result LexhoundMake(const std::string& path) {
   const std::int64_t before = FileSize(path);
   Result r;
   {
-    TComponent root;
-    auto* db = MakeOwned<TSQLiteDatabase>(root);
-    db->SetDatabaseName(path);
-    auto* docs = MakeOwned<TSQLiteTable>(root);
-    docs->SetDatabase(db);
-    docs->SetTableName("docs");
-    auto* words_table = MakeOwned<TSQLiteTable>(root);
-    words_table->SetDatabase(db);
-    words_table->SetTableName("words");
-    auto* text = MakeOwned<TlxMakeTextSQLiteLink>(root);
-    text->SetSQLiteTable(docs);
-    TStringList fields;
-    fields.Add("TITLE");
-    fields.Add("BODY");
-    text->SetFieldNames(fields);
-    text->SetIndexFieldName("ID");
-    auto* words = MakeOwned<TlxMakeWordsSQLiteLink>(root);
-    words->SetSQLiteTable(words_table);
-    words->SetTransactions(std::numeric_limits<std::int32_t>::max());
-    auto* cache = MakeOwned<TlxCache>(root);
+    bench::TCorpusMake wiring(path);
+    TlxMake* make = wiring.make;
+    wiring.words->SetTransactions(std::numeric_limits<std::int32_t>::max());
     const char* memory = std::getenv("LEXHOUND_BENCH_MEMORY_KB");
-    if (memory != nullptr) cache->SetMemoryLimit(std::atoi(memory));
-    auto* make = MakeOwned<TlxMake>(root);
-    make->SetTextLink(text);
-    make->SetWordsLink(words);
-    make->SetCache(cache);
+    if (memory != nullptr) wiring.cache->SetMemoryLimit(std::atoi(memory));
     if (const char* v = std::getenv("LEXHOUND_BENCH_SEGMENT")) make->SetSegmentSize(std::atoi(v));
 
     // Phase times from the state changes: esReading, esWriting and esIndexing are never set together.

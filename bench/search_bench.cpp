@@ -20,16 +20,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/Table.h"
-#include "drivers/lxSQLite/lxSQLite.h"
-#include "engine/lxCache.h"
-#include "engine/lxMake.h"
+#include "CorpusMake.h"
 #include "search/lxRank.h"
 
 namespace {
@@ -77,33 +74,11 @@ void BuildIndex(const std::string& corpus, const std::string& path, bool pairs) 
   std::filesystem::remove(building);
   std::filesystem::copy_file(corpus, building);
   {
-    TComponent root;
-    auto* db = MakeOwned<TSQLiteDatabase>(root);
-    db->SetDatabaseName(building);
-    auto* text_table = MakeOwned<TSQLiteTable>(root);
-    text_table->SetDatabase(db);
-    text_table->SetTableName("docs");
-    auto* words_table = MakeOwned<TSQLiteTable>(root);
-    words_table->SetDatabase(db);
-    words_table->SetTableName("words");
-    auto* text = MakeOwned<TlxMakeTextSQLiteLink>(root);
-    text->SetSQLiteTable(text_table);
-    TStringList fields;
-    fields.Add("TITLE");
-    fields.Add("BODY");
-    text->SetFieldNames(fields);
-    text->SetIndexFieldName("ID");
-    auto* words = MakeOwned<TlxMakeWordsSQLiteLink>(root);
-    words->SetSQLiteTable(words_table);
-    words->SetWordFieldSize(40);
-    words->SetReverseField(true);
-    words->SetTransactions(10000);
-    auto* cache = MakeOwned<TlxCache>(root);
-    cache->SetMemoryLimit(512 * 1024);
-    auto* make = MakeOwned<TlxMake>(root);
-    make->SetTextLink(text);
-    make->SetWordsLink(words);
-    make->SetCache(cache);
+    bench::TCorpusMake wiring(building);
+    TlxMake* make = wiring.make;
+    wiring.words->SetWordFieldSize(40);
+    wiring.words->SetReverseField(true);
+    wiring.words->SetTransactions(std::numeric_limits<std::int32_t>::max());
     make->SetWordPairs(pairs);
     make->SetWordDelims(MakeWordDelims(WordChars()));
     const auto start = Clock::now();

@@ -7,6 +7,11 @@ target_compile_options(lexhound_options INTERFACE -Wall -Wextra -Wpedantic -marc
 if(DEFINED ENV{CI})
   target_compile_options(lexhound_options INTERFACE -Werror)
 endif()
+# g++ 12 at -O2 and above reports overlapping copies inside std::string concatenation that cannot
+# happen (a false positive of g++ 12); the warning would fail optimised builds under -Werror.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(lexhound_options INTERFACE -Wno-restrict)
+endif()
 if(LEXHOUND_SANITIZE)
   target_compile_options(lexhound_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
