@@ -79,6 +79,31 @@ void FreeFields(TDataSet& data_set);
 // Raises message `message_id` unless `data_set` is set and its open state equals `active`.
 void CheckDataSet(const TDataSet* data_set, bool active, std::int32_t message_id);
 
+namespace detail {
+
+// A link's run of reads on its dataset (TDataSet::BeginRead) while the engine searches: one
+// snapshot, and one lock for all the statements of a search instead of one each. Begun at most
+// once, ended once; forgotten when the dataset itself ends it by closing or going away.
+class TLinkReadRun {
+ public:
+  void Begin(TDataSet* data_set) {
+    if (active_ || data_set == nullptr || !data_set->Active()) return;
+    data_set->BeginRead();
+    active_ = true;
+  }
+  void End(TDataSet* data_set) {
+    if (!active_) return;
+    active_ = false;
+    if (data_set != nullptr) data_set->EndRead();
+  }
+  void Forget() { active_ = false; }
+
+ private:
+  bool active_ = false;
+};
+
+}  // namespace detail
+
 // ---------------------------------------------------------------------------------------------
 // Words link over a dataset
 //
@@ -252,13 +277,8 @@ class TlxWordsDataSetLink : public TlxWordsLink {
   // Disables / re-enables control updates of the dataset; only what this link disabled is enabled.
   void DisableDataSetControls();
   void EnableDataSetControls();
-  // While the engine searches, the open dataset is read in one snapshot (TDataSet::BeginRead):
-  // one lock for all the statements of a search instead of one each.
-  void BeginReading();
-  void EndReading();
-
   TDataSet* data_set_ = nullptr;
-  bool reading_ = false;  // this link has begun a run of reads on data_set_
+  detail::TLinkReadRun read_run_;
   TField* word_field_ = nullptr;
   TField* segment_field_ = nullptr;
   TField* reverse_field_handle_ = nullptr;
@@ -436,13 +456,8 @@ class TlxTextDataSetLink : public TlxTextLink {
   void DropUnknownFieldNames();
   // Forgets the index field and the field of every FieldNames entry.
   void ClearFieldHandles();
-  // While the engine searches, the open dataset is read in one snapshot (TDataSet::BeginRead):
-  // one lock for all the records a search reads instead of one each.
-  void BeginReading();
-  void EndReading();
-
   TDataSet* data_set_ = nullptr;
-  bool reading_ = false;  // this link has begun a run of reads on data_set_
+  detail::TLinkReadRun read_run_;
   TStringList field_names_;
   TStringList sub_field_names_;
   std::string index_field_name_;

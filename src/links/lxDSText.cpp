@@ -24,7 +24,7 @@ TlxTextDataSetLink::~TlxTextDataSetLink() = default;
 
 void TlxTextDataSetLink::SetDataSet(TDataSet* value) {
   if (value == data_set_) return;
-  EndReading();
+  read_run_.End(data_set_);
   if (data_set_ != nullptr) {
     if (controls_disabled_) data_set_->EnableControls();
     RemoveFreeNotification(data_set_);
@@ -41,7 +41,7 @@ void TlxTextDataSetLink::Notification(TComponent* component, TOperation operatio
   TlxTextLink::Notification(component, operation);
   if (operation == TOperation::opRemove && component == data_set_) {
     data_set_ = nullptr;
-    reading_ = false;
+    read_run_.Forget();
     controls_disabled_ = false;
     bookmark_.clear();
     ClearFieldHandles();
@@ -153,7 +153,7 @@ void TlxTextDataSetLink::Open() {
 
 void TlxTextDataSetLink::Close() {
   // Closing the dataset ends its runs of reads.
-  reading_ = false;
+  read_run_.Forget();
   if (data_set_ != nullptr) {
     if (!bookmark_.empty()) data_set_->FreeBookmark(bookmark_);
     if (controls_disabled_) {
@@ -367,19 +367,7 @@ void TlxTextDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
 }
 
 void TlxTextDataSetLink::AfterState(TlxEngine& /*engine*/, TEngineState state) {
-  if (state == TEngineState::esSearch) EndReading();
-}
-
-void TlxTextDataSetLink::BeginReading() {
-  if (reading_ || data_set_ == nullptr || !data_set_->Active()) return;
-  data_set_->BeginRead();
-  reading_ = true;
-}
-
-void TlxTextDataSetLink::EndReading() {
-  if (!reading_) return;
-  reading_ = false;
-  if (data_set_ != nullptr) data_set_->EndRead();
+  if (state == TEngineState::esSearch) read_run_.End(data_set_);
 }
 
 // --- Keyed tables ------------------------------------------------------------------------------------
@@ -458,7 +446,7 @@ void TlxTextBaseTableLink::BeforeState(TlxEngine& engine, TEngineState state) {
         TFinally restore([this] { RestoreBookmark(); });
         GetIndexRange();
       }
-      BeginReading();
+      read_run_.Begin(data_set_);
       break;
     case TEngineState::esLocating:
     case TEngineState::esRanking:

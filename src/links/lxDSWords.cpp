@@ -51,7 +51,7 @@ std::string TlxWordsDataSetLink::PropertiesWord() const {
 
 void TlxWordsDataSetLink::SetDataSet(TDataSet* value) {
   if (value == data_set_) return;
-  EndReading();
+  read_run_.End(data_set_);
   EnableDataSetControls();
   controls_disabled_ = 0;
   if (data_set_ != nullptr) RemoveFreeNotification(data_set_);
@@ -65,7 +65,7 @@ void TlxWordsDataSetLink::Notification(TComponent* component, TOperation operati
   TlxWordsLink::Notification(component, operation);
   if (operation == TOperation::opRemove && component == data_set_) {
     data_set_ = nullptr;
-    reading_ = false;
+    read_run_.Forget();
     controls_disabled_ = 0;
     properties_loaded_ = false;
     ClearFields();
@@ -214,7 +214,7 @@ void TlxWordsDataSetLink::Open() {
 
 void TlxWordsDataSetLink::Close() {
   // Closing the dataset ends its runs of reads.
-  reading_ = false;
+  read_run_.Forget();
   if (data_set_ != nullptr) data_set_->Close();
   ClearFields();
 }
@@ -508,7 +508,7 @@ void TlxWordsDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
     case TEngineState::esSearch:
       if (GetActive()) {
         DisableDataSetControls();
-        BeginReading();
+        read_run_.Begin(data_set_);
       }
       break;
     default:
@@ -545,24 +545,12 @@ void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {
       CommitTransactions();
       break;
     case TEngineState::esSearch:
-      EndReading();
+      read_run_.End(data_set_);
       EnableDataSetControls();
       break;
     default:
       break;
   }
-}
-
-void TlxWordsDataSetLink::BeginReading() {
-  if (reading_ || data_set_ == nullptr || !data_set_->Active()) return;
-  data_set_->BeginRead();
-  reading_ = true;
-}
-
-void TlxWordsDataSetLink::EndReading() {
-  if (!reading_) return;
-  reading_ = false;
-  if (data_set_ != nullptr) data_set_->EndRead();
 }
 
 void TlxWordsDataSetLink::Reset() {
