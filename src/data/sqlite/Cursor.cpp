@@ -26,9 +26,10 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column>
 
 void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
   if (fields.size() >= kBoundParam - 1) throw EDatabaseError("Too many fields in the index");
+  // The statements read in the order: they stay prepared when the same order is chosen again.
+  if (fields != order_ || descending != descending_) statements_.clear();
   order_ = std::move(fields);
   descending_ = descending;
-  statements_.clear();
   bound_.Clear();
   count_ = pos_ = 0;
   at_start_ = at_end_ = false;
