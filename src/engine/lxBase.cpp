@@ -197,6 +197,11 @@ bool TlxBaseCache::RecordLocation(const std::string& word, std::int32_t bit, std
   return true;
 }
 
+void TlxBaseCache::CountRepeats(std::int32_t count) {
+  counter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter_) + static_cast<std::uint32_t>(count));
+  hit_count_ += count;
+}
+
 void TlxBaseCache::Prefetch(const std::string*, std::size_t) {}
 
 void TlxBaseCache::ResetCounters() {

@@ -524,6 +524,9 @@ class TlxBaseCache : public TlxBase {
   // through `bits`; a cache may keep the sets of a build in another form meanwhile, provided `bits`
   // can load and compress it.
   virtual bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits);
+  // Counts `count` lookups of words already recorded for the current record (a build hands each
+  // word of a record over once): the counter and the hit count advance as if each had been looked up.
+  void CountRepeats(std::int32_t count);
   // Told of words about to be retrieved or recorded, so that a cache can start loading their
   // entries; the base does nothing.
   virtual void Prefetch(const std::string* words, std::size_t count);

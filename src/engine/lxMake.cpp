@@ -8,6 +8,7 @@
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
+#include "engine/lxMakeRecorder.h"
 #include "platform/Cleanup.h"
 #include "platform/Streams.h"
 
@@ -15,7 +16,12 @@ namespace lexhound {
 
 using enum TEngineState;
 
-TlxCustomMake::TlxCustomMake(TComponent* owner) : TlxEngine(owner) {
+TlxCustomMake::TlxCustomMake(TComponent* owner)
+    : TlxEngine(owner),
+      recorder_(std::make_unique<detail::TWordRecorder>(
+          [this](const std::string* words, std::size_t count, std::int32_t repeats, std::int32_t offset) {
+            RecordWords(words, count, repeats, offset);
+          })) {
   SetBits(MakeOwned<TlxBits>(*this));
   SetStateMask(StateMask() + esReading + esWriting);
 }
@@ -56,10 +62,13 @@ void TlxCustomMake::Execute() {
   // Leaving esMake writes the properties record and lets the links finish, also after an error; the
   // reading and writing phases go with it so that the engine is idle afterwards.
   TFinally leave([this, &completed] {
-    if (!completed) DiscardCache();
+    if (!completed) {
+      recorder_->Abandon();
+      DiscardCache();
+    }
     SetState(State() - TEngineStates{esMake, esReading, esWriting});
   });
-  pending_count_ = 0;
+  recorder_->Start(BooleanParam("BackgroundRecording", true));
   SetState(TEngineStates{esMake});
   SetState(State() + esReading);
   PositionTextLink();
@@ -67,15 +76,15 @@ void TlxCustomMake::Execute() {
   while (!text.Eof() && !Aborted() && (counter_limit_ <= 0 || processed_count_ < counter_limit_) &&
          segment_ <= last_segment_) {
     ++processed_count_;
-    start_stamp_ = cache_ != nullptr ? cache_->Counter() : 0;
     text.Process(*this);
-    RecordPendingWords();
+    recorder_->EndRecord(offset_);
     text.Next();
     // Selecting the next record's location moves past the last segment, which ends the loop before
     // that record is processed.
     if (segment_ == last_segment_ && !text.Eof()) SetLocation(text.GetLocation());
     Busy();
   }
+  recorder_->Stop();
   if (cache_ != nullptr && cache_->GetCount() > 0) Post(true);
   completed = true;
 }
@@ -98,31 +107,38 @@ void TlxCustomMake::PositionTextLink() {
 
 void TlxCustomMake::HandleWord(const std::string& word) {
   if (cache_ == nullptr) RaiseLexhoundError(kErrCacheNotAssigned);
-  if (pending_count_ == pending_words_.size()) pending_words_.emplace_back();
-  pending_words_[pending_count_++].assign(word);
+  recorder_->Add(word);
 }
 
-void TlxCustomMake::RecordPendingWords() {
-  const std::size_t count = std::exchange(pending_count_, 0);
-  if (count == 0 || cache_ == nullptr) return;
-  cache_->Prefetch(pending_words_.data(), count);
+void TlxCustomMake::RecordWords(const std::string* words, std::size_t count, std::int32_t repeats,
+                                std::int32_t offset) {
+  if (cache_ == nullptr) return;
+  // Words stamped after this are the record's own.
+  const std::int32_t start = cache_->Counter();
+  start_stamp_.store(start, std::memory_order_relaxed);
+  cache_->Prefetch(words, count);
   for (std::size_t i = 0; i < count; ++i) {
-    // Nothing recorded: an omit word, or one already recorded for this record.
-    if (cache_->RecordLocation(pending_words_[i], offset_, start_stamp_, *bits_)) cache_->Compress(*this);
+    // Nothing recorded: an omit word.
+    if (cache_->RecordLocation(words[i], offset, start, *bits_)) cache_->Compress(*this);
   }
+  cache_->CountRepeats(repeats);
+}
+
+void TlxCustomMake::WaitForRecording() {
+  recorder_->EndRecord(offset_);
+  recorder_->Wait();
 }
 
 void TlxCustomMake::SetSegment(std::int32_t value) {
-  if (value != segment_ && cache_ != nullptr && cache_->GetCount() > 0) {
-    Post(false);
-    // Posting empties the cache and restarts its counter: the record being processed starts anew.
-    start_stamp_ = cache_->Counter();
+  if (value != segment_ && cache_ != nullptr) {
+    WaitForRecording();
+    if (cache_->GetCount() > 0) Post(false);
   }
   TlxEngine::SetSegment(value);
 }
 
 void TlxCustomMake::Post(bool final) {
-  RecordPendingWords();
+  WaitForRecording();
   SetState(State() - esReading);
   SetState(State() + esWriting);
   {

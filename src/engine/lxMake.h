@@ -4,13 +4,18 @@
 // locations in the word cache and writes one words row per word (and segment) into a freshly
 // created words table, followed by the index properties record.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/lxBase.h"
 
 namespace lexhound {
+
+namespace detail {
+class TWordRecorder;
+}
 
 // The build logic. The convert engine derives from it; TlxMake is the component applications use.
 //
@@ -42,9 +47,12 @@ class TlxCustomMake : public TlxEngine {
   // Unless `final`, reading resumes afterwards (the omit words go back into the emptied cache).
   void Post(bool final);
 
-  // Records the current location in `word`'s set; a word repeated within one record costs one
-  // lookup and no bit operation. The words of a record are recorded together once it has been
+  // Records the current location in `word`'s set; a word repeated within one record is looked up
+  // once (the cache counts its repeats as hits). The words of a record are recorded together once it has been
   // parsed (or when the cache is posted), so that the cache can load their entries all at once.
+  // During Execute, on a machine with more than one core, they are recorded on a second thread
+  // while the next records are parsed (unless the parameter "BackgroundRecording" is false); the
+  // cache and the bit-set holder belong to that thread until the cache is posted.
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
   // Stores the value (the make engine is the one engine on which Ansi is writable).
@@ -68,8 +76,8 @@ class TlxCustomMake : public TlxEngine {
   void SetLastSegment(std::int16_t value);
   // Records processed by the current (or last) Execute.
   std::int32_t ProcessedCount() const { return processed_count_; }
-  // The cache's Counter taken just before the current record was processed.
-  std::int32_t StartStamp() const { return start_stamp_; }
+  // The cache's Counter taken just before the words of the last record were recorded.
+  std::int32_t StartStamp() const { return start_stamp_.load(std::memory_order_relaxed); }
 
  private:
   // Puts the omit words, upper-cased, into the cache without a block; duplicates are ignored.
@@ -80,20 +88,21 @@ class TlxCustomMake : public TlxEngine {
   // Gives back every block still cached and empties the cache (after a failed build, so that the
   // next one does not start from stale sets).
   void DiscardCache();
-  // Records the words handed to HandleWord since the last call.
-  void RecordPendingWords();
+  // Records one record's different words at `offset` (on the recording thread during Execute);
+  // `repeats` counts their other occurrences.
+  void RecordWords(const std::string* words, std::size_t count, std::int32_t repeats, std::int32_t offset);
+  // Waits until the parsed records' words are in the cache.
+  void WaitForRecording();
   // Writes every cached word's row, in word order, and empties the cache.
   void PostInWordOrder();
   void CheckWiring() const;
 
-  std::int32_t start_stamp_ = 0;
+  std::atomic<std::int32_t> start_stamp_ = 0;
   std::int32_t counter_limit_ = 0;
   std::int16_t first_segment_ = 0;
   std::int16_t last_segment_ = kDefaultLastSegment;
   std::int32_t processed_count_ = 0;
-  // The words of the record being parsed: the first pending_count_ entries (the strings are reused).
-  std::vector<std::string> pending_words_;
-  std::size_t pending_count_ = 0;
+  std::unique_ptr<detail::TWordRecorder> recorder_;
 };
 
 // The build engine applications place beside their links and cache. Its settings: Ansi, Cache,

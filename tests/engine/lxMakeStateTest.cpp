@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -319,6 +320,84 @@ TEST(MakeAbort, StopsAtTheNextRecordWritesNoRowButItsProperties) {
   EXPECT_EQ(rig.make->ProcessedCount(), 10);
   EXPECT_EQ(rig.Rows("WORD", 0).size(), 10u);
   EXPECT_TRUE(rig.make->State().Empty());
+}
+
+// Records handed to a second thread in several batches, with repeats within records, omit words,
+// segments and a memory limit small enough for the recording thread to compress sets, give the
+// rows and cache counts of recording on the calling thread.
+TEST(MakeRecording, InTheBackgroundGivesTheSameRowsAndCounts) {
+  const auto text = [](std::int32_t i) {
+    std::string s = "every w" + std::to_string(i % 97) + " w" + std::to_string(i % 89) + " and w" +
+                    std::to_string(i % 97) + " and";
+    if (i % 5 == 0) s += " rare" + std::to_string(i);
+    return s;
+  };
+  constexpr std::int32_t kRecords = 9000;  // 54,000 words and more: several batches
+  struct Build {
+    std::map<MemoryWordsLink::Key, MemoryWordsLink::Row> rows;
+    std::int32_t hits = 0, adds = 0;
+  };
+  const auto build = [&](bool background, std::int32_t segment_size) {
+    Rig rig;
+    rig.make->Params().Add(std::string("BackgroundRecording=") + (background ? "T" : "F"));
+    rig.AddRecords(1, kRecords, text);
+    rig.make->SetSegmentSize(segment_size);
+    rig.cache->SetMemoryLimit(64);
+    TStringList omit;
+    omit.Add("and");
+    rig.make->SetOmitList(&omit);
+    rig.make->Execute();
+    return Build{rig.words->rows, rig.cache->HitCount(), rig.cache->AddCount()};
+  };
+  for (const std::int32_t segment_size : {0, 4000}) {
+    SCOPED_TRACE(segment_size);
+    const Build inline_build = build(false, segment_size);
+    const Build background = build(true, segment_size);
+    ASSERT_EQ(inline_build.rows.size(), background.rows.size());
+    for (const auto& [key, row] : inline_build.rows) {
+      const auto it = background.rows.find(key);
+      ASSERT_NE(it, background.rows.end()) << key.first << " " << key.second;
+      EXPECT_EQ(it->second.data, row.data) << key.first;
+      EXPECT_EQ(it->second.count, row.count) << key.first;
+    }
+    EXPECT_EQ(background.hits, inline_build.hits);
+    EXPECT_EQ(background.adds, inline_build.adds);
+  }
+  // Every occurrence is counted, repeats within a record included: one build, one segment.
+  const Build whole = build(true, 0);
+  EXPECT_EQ(whole.hits + whole.adds, kRecords * 6 + kRecords / 5);
+  Rig rig;
+  rig.AddRecords(1, 10, text);
+  rig.make->Execute();
+  EXPECT_EQ(rig.Rows("EVERY", 0), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(rig.Rows("W3", 0), (std::vector<std::int32_t>{3}));
+}
+
+TEST(MakeRecording, FailureOnTheRecordingThreadReachesTheCaller) {
+  // A cache that runs out of room at its 20,000th recording (during the second batch or later).
+  class FailingCache : public TlxCache {
+   public:
+    using TlxCache::TlxCache;
+    bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) override {
+      if (fail && ++calls == 20000) throw std::runtime_error("out of room");
+      return TlxCache::RecordLocation(word, bit, limit, bits);
+    }
+    bool fail = true;
+    int calls = 0;
+  };
+  Rig rig;
+  auto* cache = MakeOwned<FailingCache>(rig.root);
+  rig.make->SetCache(cache);
+  rig.AddRecords(1, 8000, [](std::int32_t i) { return "w" + std::to_string(i) + " x" + std::to_string(i) + " y z"; });
+  EXPECT_THROW(rig.make->Execute(), std::runtime_error);
+  EXPECT_TRUE(rig.make->State().Empty());
+  EXPECT_EQ(cache->GetCount(), 0);
+  EXPECT_TRUE(rig.words->rows.empty());
+
+  cache->fail = false;
+  rig.make->Execute();
+  EXPECT_EQ(rig.Rows("W7999", 0), (std::vector<std::int32_t>{7999}));
+  EXPECT_EQ(rig.words->rows.size(), 2u * 8000 + 2);
 }
 
 TEST(MakeFailure, ErrorLeavesTheEngineIdleWithItsPropertiesAndACleanCache) {

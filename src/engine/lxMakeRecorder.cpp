@@ -1,0 +1,183 @@
+#include "engine/lxMakeRecorder.h"
+
+#include <string_view>
+#include <utility>
+
+namespace lexhound::detail {
+
+namespace {
+// Words handed over at a time: the thread wakes once per batch, not per record.
+constexpr std::size_t kBatchWords = 16384;
+}  // namespace
+
+void TWordRecorder::TBatch::Add(const std::string& word) {
+  if (count == words.size()) words.emplace_back();
+  words[count++].assign(word);
+}
+
+void TWordRecorder::TBatch::Clear() {
+  count = 0;
+  records.clear();
+}
+
+TWordRecorder::TWordRecorder(TRecordFunc record) : record_(std::move(record)) {}
+
+TWordRecorder::~TWordRecorder() { Abandon(); }
+
+void TWordRecorder::Start(bool background) {
+  Abandon();
+  error_ = nullptr;
+  background_ = background && std::thread::hardware_concurrency() > 1;
+  if (!background_) return;
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void TWordRecorder::Stop() {
+  try {
+    Wait();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  Abandon();
+}
+
+void TWordRecorder::Abandon() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  background_ = false;
+  busy_ = false;
+  ForgetSeen();
+  repeats_ = 0;
+  filling_.Clear();
+  recording_.Clear();
+}
+
+void TWordRecorder::Add(const std::string& word) {
+  if (Seen(word)) {
+    ++repeats_;
+    return;
+  }
+  filling_.Add(word);
+}
+
+bool TWordRecorder::Seen(const std::string& word) {
+  if (seen_count_ * 2 >= seen_.size()) GrowSeen();
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(word));
+  const std::size_t mask = seen_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    TSeenSlot& slot = seen_[i];
+    if (slot.record != seen_record_) {
+      slot = TSeenSlot{seen_record_, hash, static_cast<std::uint32_t>(filling_.count)};
+      ++seen_count_;
+      return false;
+    }
+    if (slot.hash == hash && filling_.words[slot.index] == word) return true;
+  }
+}
+
+void TWordRecorder::GrowSeen() {
+  std::vector<TSeenSlot> old = std::move(seen_);
+  seen_.assign(old.empty() ? 256 : old.size() * 2, TSeenSlot{});
+  const std::size_t mask = seen_.size() - 1;
+  for (const TSeenSlot& slot : old) {
+    if (slot.record != seen_record_) continue;
+    std::size_t i = slot.hash & mask;
+    while (seen_[i].record == seen_record_) i = (i + 1) & mask;
+    seen_[i] = slot;
+  }
+}
+
+void TWordRecorder::ForgetSeen() {
+  if (++seen_record_ == 0) {
+    seen_.assign(seen_.size(), TSeenSlot{});
+    seen_record_ = 1;
+  }
+  seen_count_ = 0;
+}
+
+void TWordRecorder::EndRecord(std::int32_t offset) {
+  ForgetSeen();
+  const std::int32_t repeats = std::exchange(repeats_, 0);
+  if (filling_.count == filling_.Ended()) return;
+  filling_.records.push_back(TRecord{offset, repeats, filling_.count});
+  if (!background_) {
+    Record(filling_);
+    filling_.Clear();
+  } else if (filling_.count >= kBatchWords) {
+    Submit();
+  }
+}
+
+void TWordRecorder::Wait() {
+  if (background_) {
+    if (!filling_.records.empty()) Submit();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+  }
+  RethrowError();
+}
+
+void TWordRecorder::Record(TBatch& batch) {
+  std::size_t begin = 0;
+  for (const TRecord& record : batch.records) {
+    record_(batch.words.data() + begin, record.end - begin, record.repeats, record.offset);
+    begin = record.end;
+  }
+}
+
+void TWordRecorder::Submit() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    std::swap(filling_, recording_);
+    busy_ = error_ == nullptr;
+  }
+  changed_.notify_all();
+  filling_.Clear();
+  // Words of a record not yet ended stay with the parsing side.
+  ForgetSeen();
+  for (std::size_t i = recording_.Ended(); i < recording_.count; ++i) {
+    Seen(recording_.words[i]);
+    filling_.Add(recording_.words[i]);
+  }
+  RethrowError();
+}
+
+void TWordRecorder::Run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stop_; });
+    if (stop_) return;
+    lock.unlock();
+    try {
+      Record(recording_);
+    } catch (...) {
+      lock.lock();
+      error_ = std::current_exception();
+      lock.unlock();
+    }
+    lock.lock();
+    recording_.Clear();
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+void TWordRecorder::RethrowError() {
+  std::exception_ptr error;
+  {
+    std::lock_guard lock(mutex_);
+    error = std::exchange(error_, nullptr);
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace lexhound::detail
