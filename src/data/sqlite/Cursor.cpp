@@ -329,7 +329,8 @@ bool TSQLiteCursor::SeekKey(bool nearest) {
 void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
   // The columns left to their defaults (or to the rowid) pick the statement.
   constexpr std::string_view kPrefix = "insert:";
-  std::string key(kPrefix);
+  std::string& key = insert_key_;
+  key.assign(kPrefix);
   bool defaults = false;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     const bool omit = row[i].IsNull() && ((!assigned[i] && columns_[i].has_default) ||
@@ -364,7 +365,7 @@ void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& as
     return;
   }
   window_.resize(std::max(window_.size(), width_));
-  for (std::size_t i = 0; i < columns_.size(); ++i) window_[i] = row[i];
+  for (std::size_t i = 0; i < columns_.size(); ++i) window_[i] = std::move(row[i]);
   window_[columns_.size()].SetInteger(rowid);
   count_ = 1;
   pos_ = 0;

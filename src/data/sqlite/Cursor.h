@@ -47,6 +47,7 @@ class TSQLiteCursor {
   // first order field begins with `prefix` while the walk stays among them; after them, blocks
   // start again from one record. Without an ascending text first field, a plain nearest seek.
   bool SeekPrefix(const TValue& prefix);
+  // Adds `row` (its values move into the cursor's window, which then holds the new record).
   void Insert(std::vector<TValue>& row, const std::vector<bool>& assigned);
   void Update(std::vector<TValue>& row, const std::vector<bool>& modified);
   bool Delete();
@@ -97,6 +98,7 @@ class TSQLiteCursor {
   bool descending_ = false;
   int rowid_alias_ = -1;
   std::map<std::string, TSqliteStmt> statements_;
+  std::string insert_key_;  // Insert's statement key, kept for its buffer
 
   std::vector<TValue> window_, scratch_;
   std::size_t count_ = 0;  // records in the window
