@@ -314,6 +314,27 @@ TEST(MakeSQLite, AbortWritesThePropertiesButNoRowAndNoIndex) {
   EXPECT_EQ(rig.Index(1).at("BODY").at(0).size(), 30u);
 }
 
+// The connection reads without its memory map while a build runs, and gets it back afterwards,
+// also after a failure.
+std::string MmapSize(SQLiteRig& rig) { return rig.Select("PRAGMA mmap_size").at(0).at(0); }
+
+TEST(MakeSQLite, BuildRunsWithoutTheMemoryMap) {
+  SQLiteRig rig(kSmallDocs);
+  const std::string mapped = MmapSize(rig);
+  ASSERT_NE(mapped, "0");
+  std::vector<std::string> during;
+  rig.Text().AfterProcess = [&](TObject*) { during.push_back(MmapSize(rig)); };
+  rig.Make().Execute();
+  EXPECT_EQ(during, std::vector<std::string>(kSmallDocs.size(), "0"));
+  EXPECT_TRUE(rig.Db().MemoryMapped());
+  EXPECT_EQ(MmapSize(rig), mapped);
+  // A connection the application has unmapped stays so.
+  rig.Db().SetMemoryMapped(false);
+  rig.Make().Execute();
+  EXPECT_FALSE(rig.Db().MemoryMapped());
+  EXPECT_EQ(MmapSize(rig), "0");
+}
+
 TEST(MakeSQLite, ErrorWhileReadingLeavesAnIdleEngineAndItsProperties) {
   SQLiteRig rig(kSmallDocs);
   rig.Text().OnProcessField = [&rig](TObject*, TlxEngine& engine, TField* field) {
@@ -321,6 +342,7 @@ TEST(MakeSQLite, ErrorWhileReadingLeavesAnIdleEngineAndItsProperties) {
     rig.Text().ProcessField(engine, field);
   };
   EXPECT_THROW(rig.Make().Execute(), std::runtime_error);
+  EXPECT_TRUE(rig.Db().MemoryMapped());
   EXPECT_TRUE(rig.Make().State().Empty());
   EXPECT_EQ(rig.Cache().GetCount(), 0);
   EXPECT_EQ(Hex(rig.PropertiesBlob()), Hex(ExpectedProperties(std::string("\x02\x00", 2), false)));

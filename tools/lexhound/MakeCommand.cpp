@@ -223,6 +223,8 @@ int RunMake(const std::vector<std::string>& words) {
 
   TDatabaseFile file(args.Required("db"));
   const TMakeSettings s = CheckTables(file, args);
+  // A build writes far more than it reads: its pages go through SQLite's cache, not a memory map.
+  file.Database().SetMemoryMapped(false);
   const auto started = std::chrono::steady_clock::now();
 
   std::int32_t records = 0;

@@ -144,11 +144,22 @@ void TSQLiteDatabase::SetConnected(bool value) {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
-  // Pages are read through a memory map (up to SQLite's own limit): a scan of the words table
-  // touches many scattered pages, and reading each through pread into the page cache costs a
-  // system call and a copy per page.
-  sqlite3_exec(db, "PRAGMA mmap_size = 2147418112", nullptr, nullptr, nullptr);
   db_ = db;
+  ApplyMemoryMap();
+}
+
+void TSQLiteDatabase::SetMemoryMapped(bool value) {
+  if (value == memory_mapped_) return;
+  memory_mapped_ = value;
+  if (Connected()) ApplyMemoryMap();
+}
+
+void TSQLiteDatabase::ApplyMemoryMap() {
+  // Mapped, pages are read up to SQLite's own limit: a scan of the words table touches many
+  // scattered pages, and reading each through pread into the page cache costs a system call and
+  // a copy per page.
+  sqlite3_exec(db_, memory_mapped_ ? "PRAGMA mmap_size = 2147418112" : "PRAGMA mmap_size = 0", nullptr, nullptr,
+               nullptr);
 }
 
 sqlite3* TSQLiteDatabase::Handle() {

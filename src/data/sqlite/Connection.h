@@ -46,13 +46,22 @@ class TSQLiteDatabase : public TCustomConnection {
   // altered or dropped, by this connection or another.
   std::int64_t SchemaVersion();
 
+  // Whether pages are read through a memory map (the default; set before or while connected). A
+  // map speeds up reading; work that mostly writes (building an index) is faster without it, as
+  // SQLite copies every page it changes out of the map.
+  bool MemoryMapped() const { return memory_mapped_; }
+  void SetMemoryMapped(bool value);
+
   // The process-wide connection for `path` shared by datasets that name only the file.
   static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
 
  private:
+  void ApplyMemoryMap();
+
   std::string database_name_;
   sqlite3* db_ = nullptr;
   int reads_ = 0;  // BeginRead calls not yet ended
+  bool memory_mapped_ = true;
   // Holds the read transaction of BeginRead: a statement that has returned its row and is not
   // reset keeps it open.
   std::unique_ptr<detail::TSqliteStmt> read_pin_;

@@ -1,5 +1,9 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 
+#include <utility>
+
+#include "platform/Cleanup.h"
+
 namespace lexhound {
 
 TKeyedTableTraits SQLiteTableTraits() {
@@ -19,6 +23,34 @@ TlxMakeWordsSQLiteLink::TlxMakeWordsSQLiteLink(TComponent* owner) : TlxCustomWor
   make_link_ = true;
   capabilities_ += TCapabilities{TCapability::cpBlob, TCapability::cpBytes};
   SetBytesFieldSize(kDefaultBytesFieldSize);
+}
+
+void TlxMakeWordsSQLiteLink::BeforeState(TlxEngine& engine, TEngineState state) {
+  if (state == TEngineState::esMake && unmapped_ == nullptr) {
+    TSQLiteTable* table = SQLiteTable();
+    auto* db = table != nullptr ? dynamic_cast<TSQLiteDatabase*>(table->Connection()) : nullptr;
+    if (db != nullptr && db->MemoryMapped()) {
+      db->SetMemoryMapped(false);
+      unmapped_ = db;
+    }
+  }
+  try {
+    TlxCustomWordsSQLiteLink::BeforeState(engine, state);
+  } catch (...) {
+    if (state == TEngineState::esMake) Remap();
+    throw;
+  }
+}
+
+void TlxMakeWordsSQLiteLink::AfterState(TlxEngine& engine, TEngineState state) {
+  TFinally remap([this, state] {
+    if (state == TEngineState::esMake) Remap();
+  });
+  TlxCustomWordsSQLiteLink::AfterState(engine, state);
+}
+
+void TlxMakeWordsSQLiteLink::Remap() {
+  if (unmapped_ != nullptr) std::exchange(unmapped_, nullptr)->SetMemoryMapped(true);
 }
 
 namespace {

@@ -46,6 +46,17 @@ class TlxMakeWordsSQLiteLink : public TlxCustomWordsSQLiteLink {
   static constexpr std::int32_t kDefaultBytesFieldSize = 28;
 
   explicit TlxMakeWordsSQLiteLink(TComponent* owner = nullptr);
+
+  // A build writes far more than it reads: while it runs (esMake, indexes included) the table's
+  // connection reads without its memory map, out of which SQLite would copy every page it changes.
+  void BeforeState(TlxEngine& engine, TEngineState state) override;
+  void AfterState(TlxEngine& engine, TEngineState state) override;
+
+ private:
+  // Gives the connection its memory map back.
+  void Remap();
+
+  TSQLiteDatabase* unmapped_ = nullptr;  // the connection whose map is off during the build
 };
 
 class TlxCustomTextSQLiteLink : public TlxTextKeyedTableLink {
