@@ -48,11 +48,12 @@ class TlxCustomMake : public TlxEngine {
   void Post(bool final);
 
   // Records the current location in `word`'s set; a word repeated within one record is looked up
-  // once (the cache counts its repeats as hits). The words of a record are recorded together once it has been
-  // parsed (or when the cache is posted), so that the cache can load their entries all at once.
-  // During Execute, on a machine with more than one core, they are recorded on a second thread
-  // while the next records are parsed (unless the parameter "BackgroundRecording" is false); the
-  // cache and the bit-set holder belong to that thread until the cache is posted.
+  // once (the cache counts its repeats as hits). The words of a record are recorded together once
+  // it has been parsed (or when the cache is posted), so that the cache can load their entries all
+  // at once. During Execute, on a machine with more than one core, they are recorded on a second
+  // thread while the next records are parsed (unless the parameter "BackgroundRecording" is
+  // false): the cache and the bit-set holder belong to that thread until the cache is posted, and
+  // events of the reading phase must leave them alone.
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
   // Stores the value (the make engine is the one engine on which Ansi is writable).

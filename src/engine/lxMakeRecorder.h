@@ -34,8 +34,8 @@ class TWordRecorder {
   // From now on ended records are recorded on a second thread (when `background` and the machine
   // has more than one core), or at once on the calling thread.
   void Start(bool background);
-  // Records what is left and goes back to recording on the calling thread. Raises what the
-  // recording raised; then nothing more is recorded until the next Start.
+  // Records what is left, stops the thread and goes back to recording on the calling thread.
+  // Raises what the recording raised (the thread is stopped all the same).
   void Stop();
   // Drops what has not been recorded yet (after a failed build) and stops the thread.
   void Abandon();
