@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/Cleanup.h"
+
 namespace lexhound::detail {
 
 namespace {
@@ -34,13 +36,8 @@ void TWordRecorder::Start(bool background) {
 }
 
 void TWordRecorder::Stop() {
-  try {
-    Wait();
-  } catch (...) {
-    Abandon();
-    throw;
-  }
-  Abandon();
+  TFinally stop([this] { Abandon(); });
+  Wait();
 }
 
 void TWordRecorder::Abandon() {
@@ -157,14 +154,14 @@ void TWordRecorder::Run() {
     changed_.wait(lock, [this] { return busy_ || stop_; });
     if (stop_) return;
     lock.unlock();
+    std::exception_ptr error;
     try {
       Record(recording_);
     } catch (...) {
-      lock.lock();
-      error_ = std::current_exception();
-      lock.unlock();
+      error = std::current_exception();
     }
     lock.lock();
+    if (error) error_ = error;
     recording_.Clear();
     busy_ = false;
     changed_.notify_all();
