@@ -138,7 +138,8 @@ std::int64_t TDatabaseFile::TableBytes(const std::string& table) {
   std::int64_t bytes = -1;
   try {
     Select(*database_,
-           "SELECT COALESCE(SUM(pgsize), 0) AS bytes FROM dbstat WHERE name IN "
+           // One row per b-tree instead of one per page.
+           "SELECT COALESCE(SUM(pgsize), 0) AS bytes FROM dbstat WHERE aggregate = TRUE AND name IN "
            "(SELECT name FROM sqlite_master WHERE tbl_name = :p1 COLLATE NOCASE)",
            {table}, [&](TSQLiteQuery& q) { bytes = q.FieldByName("bytes")->AsLargeInt(); });
   } catch (const std::exception&) {
