@@ -186,7 +186,7 @@ void TlxBaseCache::SetMemoryLimit(std::int32_t value) {
   }
 }
 
-bool TlxBaseCache::RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit,
+bool TlxBaseCache::RecordLocation(const std::string& word, std::uint32_t, std::int32_t bit, std::int32_t limit,
                                   TlxBaseBits& bits) {
   void* found = nullptr;
   void* block = nullptr;
@@ -202,7 +202,7 @@ void TlxBaseCache::CountRepeats(std::int32_t count) {
   hit_count_ += count;
 }
 
-void TlxBaseCache::Prefetch(const std::string*, std::size_t) {}
+void TlxBaseCache::Prefetch(const std::string*, const std::uint32_t*, std::size_t) {}
 
 void TlxBaseCache::ResetCounters() {
   delete_count_ = 0;

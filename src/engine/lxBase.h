@@ -502,6 +502,21 @@ class TlxBaseBits : public TlxBase {
   void Reset() override;
 };
 
+// The hash of a cached word: the ELF hash of its bytes. A build works it out once per word while
+// parsing the records and hands it to the cache with the word.
+inline std::uint32_t WordHash(std::string_view word) {
+  std::uint32_t h = 0;
+  for (unsigned char c : word) {
+    h = (h << 4) + c;
+    // Without a test of g: when g is 0 both steps change nothing, and word lengths vary too much
+    // for a branch to be predicted.
+    const std::uint32_t g = h & 0xF0000000u;
+    h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
+
 // Contract of the word cache: word -> block (a copy or compressed image; null for omit words).
 class TlxBaseCache : public TlxBase {
   LEXHOUND_CLASS(TlxBaseCache, TlxBase)
@@ -522,14 +537,18 @@ class TlxBaseCache : public TlxBase {
   // stamped above `limit` (returns false); otherwise the word, added when missing, gets `bit` in its
   // set and a fresh stamp (returns true). The base retrieves a copy image and sets the bit in it
   // through `bits`; a cache may keep the sets of a build in another form meanwhile, provided `bits`
-  // can load and compress it.
-  virtual bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits);
+  // can load and compress it. `hash` is WordHash(word).
+  virtual bool RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit, std::int32_t limit,
+                              TlxBaseBits& bits);
+  bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) {
+    return RecordLocation(word, WordHash(word), bit, limit, bits);
+  }
   // Counts `count` lookups of words already recorded for the current record (a build hands each
   // word of a record over once): the counter and the hit count advance as if each had been looked up.
   void CountRepeats(std::int32_t count);
   // Told of words about to be retrieved or recorded, so that a cache can start loading their
-  // entries; the base does nothing.
-  virtual void Prefetch(const std::string* words, std::size_t count);
+  // entries (`hashes[i]` is WordHash(words[i])); the base does nothing.
+  virtual void Prefetch(const std::string* words, const std::uint32_t* hashes, std::size_t count);
   // The memory rule: compress idle blocks; during updates write back and drop old ones.
   virtual void Compress(TlxEngine& engine) = 0;
   // Forgets `word`; the caller frees its block first.

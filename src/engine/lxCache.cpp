@@ -6,6 +6,7 @@
 #include <limits>
 #include <locale>
 #include <new>
+#include <system_error>
 
 #include "engine/lxBits.h"
 
@@ -90,16 +91,13 @@ void TcvDictionary::NodesChanged() {
   last_valid_ = false;
 }
 
-void TcvDictionary::Prefetch(const std::string* words, std::size_t count) const {
+void TcvDictionary::Prefetch(const std::uint32_t* all_hashes, std::size_t count) const {
   constexpr std::size_t kBatch = 64;
-  std::array<std::uint32_t, kBatch> hashes;
   std::array<const TStDictNode*, kBatch> nodes;
   for (std::size_t from = 0; from < count; from += kBatch) {
     const std::size_t n = std::min(kBatch, count - from);
-    for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = ElfHash(words[from + i]);
-      __builtin_prefetch(&buckets_[BucketOf(hashes[i])]);
-    }
+    const std::uint32_t* hashes = all_hashes + from;
+    for (std::size_t i = 0; i < n; ++i) __builtin_prefetch(&buckets_[BucketOf(hashes[i])]);
     for (std::size_t i = 0; i < n; ++i) {
       nodes[i] = buckets_[BucketOf(hashes[i])];
       if (nodes[i] != nullptr) __builtin_prefetch(nodes[i]);
@@ -175,6 +173,7 @@ TlxCustomCache::~TlxCustomCache() {
     return true;
   });
   ReleasePools(false);
+  FinishRelease();
 }
 
 std::int32_t TlxCustomCache::GetCount() { return dictionary_.Count(); }
@@ -242,11 +241,11 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
   return present;
 }
 
-bool TlxCustomCache::RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit,
-                                    TlxBaseBits& bits) {
+bool TlxCustomCache::RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit,
+                                    std::int32_t limit, TlxBaseBits& bits) {
   void* data = nullptr;
   void* block = nullptr;
-  if (dictionary_.FastExists(word, data)) {
+  if (dictionary_.FastExists(word, hash, data)) {
     ++hit_count_;
     if (data == nullptr || (limit < std::numeric_limits<std::int32_t>::max() && Stamp(data) > limit)) {
       counter_ = Wrapped(std::int64_t{counter_} + 1);
@@ -390,26 +389,51 @@ void TlxCustomCache::FreeMemory(void* block) {
 }
 
 void TlxCustomCache::ReleasePools(bool yield) {
-  auto drain = [](TPool& pool) {
-    while (pool.head != nullptr) {
-      void* next = NextFree(pool.head);
-      SystemFree(pool.head);
-      pool.head = next;
-    }
-    pool.count = 0;
+  // Below this many blocks a thread costs more than it saves.
+  constexpr std::int64_t kReleaseThreadBlocks = 16384;
+  FinishRelease();
+  std::int64_t blocks = 0;
+  auto take = [&](TPool& pool) {
+    released_lists_.push_back(pool.head);
+    blocks += pool.count;
+    pool = TPool{};
   };
   for (TPool& pool : small_pools_) {
-    drain(pool);
+    if (pool.head != nullptr) take(pool);
     if (yield) Busy();
   }
   for (TPool& pool : large_pools_) {
     if (pool.head == nullptr) continue;  // an emptied pool counts as gone
-    drain(pool);
+    take(pool);
     if (yield) Busy();
   }
   large_pools_.clear();
   large_pools_.shrink_to_fit();
   pooled_memory_ = 0;
+  auto drain = [this] {
+    for (void* block : released_lists_) {
+      while (block != nullptr) {
+        void* next = NextFree(block);
+        SystemFree(block);
+        block = next;
+      }
+    }
+  };
+  if (blocks >= kReleaseThreadBlocks && std::thread::hardware_concurrency() > 1) {
+    try {
+      releasing_ = std::thread(drain);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the blocks are returned here.
+    }
+  }
+  drain();
+  released_lists_.clear();
+}
+
+void TlxCustomCache::FinishRelease() {
+  if (releasing_.joinable()) releasing_.join();
+  released_lists_.clear();
 }
 
 void TlxCustomCache::QueueStamp(void* block) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/lxBase.h"
@@ -27,23 +28,13 @@ class TcvDictionary : public TStDictionary {
   explicit TcvDictionary(int hash_size);
 
   // ELF hash of the key's bytes (unsigned 32-bit; the bucket is this value mod HashSize()).
-  static std::uint32_t ElfHash(std::string_view key) {
-    std::uint32_t h = 0;
-    for (unsigned char c : key) {
-      h = (h << 4) + c;
-      // Without a test of g: when g is 0 both steps change nothing, and word lengths vary too much
-      // for a branch to be predicted.
-      const std::uint32_t g = h & 0xF0000000u;
-      h ^= g >> 24;
-      h &= ~g;
-    }
-    return h;
-  }
+  static std::uint32_t ElfHash(std::string_view key) { return WordHash(key); }
 
   // Looks `word` up and remembers its bucket and node (or its absence). A found node moves to the
   // front of its bucket, so that words used repeatedly are found first; `data` then receives its data.
-  bool FastExists(std::string_view word, void*& data) {
-    const std::uint32_t hash = ElfHash(word);
+  bool FastExists(std::string_view word, void*& data) { return FastExists(word, ElfHash(word), data); }
+  // The same, for a word whose ElfHash is known.
+  bool FastExists(std::string_view word, std::uint32_t hash, void*& data) {
     const std::size_t bucket = BucketOf(hash);
     last_bucket_ = bucket;
     last_hash_ = hash;
@@ -66,10 +57,10 @@ class TcvDictionary : public TStDictionary {
     last_prev_ = prev;
     return false;
   }
-  // Starts loading what looking up each of `words` will read: the bucket slots, the first node of
-  // each bucket and that node's data. Changes nothing; lookups that follow soon find it in memory
-  // instead of waiting for each in turn.
-  void Prefetch(const std::string* words, std::size_t count) const;
+  // Starts loading what looking up words of ElfHash `hashes` will read: the bucket slots, the nodes
+  // up to the first of each hash and that node's data. Changes nothing; lookups that follow soon
+  // find it in memory instead of waiting for each in turn.
+  void Prefetch(const std::uint32_t* hashes, std::size_t count) const;
   // Inserts `word` at the front of its bucket (the remembered one after a FastExists of the same
   // word), then grows the table when needed. A present word raises EStContainerError 54.
   void FastAdd(std::string_view word, void* data);
@@ -175,8 +166,12 @@ class TlxCustomCache : public TlxBaseCache {
   // lists alone. A list that would reach the size of a copy image, or a location below its last,
   // turns into a copy image, which then works as Retrieve and ControlBit do. Counters and stamps
   // advance as with Retrieve.
-  bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) override;
-  void Prefetch(const std::string* words, std::size_t count) override { dictionary_.Prefetch(words, count); }
+  using TlxBaseCache::RecordLocation;
+  bool RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit, std::int32_t limit,
+                      TlxBaseBits& bits) override;
+  void Prefetch(const std::string*, const std::uint32_t* hashes, std::size_t count) override {
+    dictionary_.Prefetch(hashes, count);
+  }
   // Stamps `data` (when given) with the advanced Counter and adds the entry; a present word raises
   // EStContainerError 54.
   void Add(const std::string& word, void* data) override;
@@ -257,8 +252,12 @@ class TlxCustomCache : public TlxBaseCache {
   // Drops consumed and stale entries once the queue outgrows the cache.
   void CompactQueue();
 
-  // Returns every pooled block to the system; `yield` calls Busy after each pool.
+  // Returns every pooled block to the system; `yield` calls Busy after each pool. Many blocks (after
+  // a build's last rows) are returned on a thread of their own, which the next release or the
+  // destructor waits for.
   void ReleasePools(bool yield);
+  // Waits until the blocks handed to the release thread are back with the system.
+  void FinishRelease();
   void FreeBlocks();
 
   TcvDictionary dictionary_;
@@ -266,6 +265,9 @@ class TlxCustomCache : public TlxBaseCache {
   bool alt_mem_mgr_ = true;
   std::int32_t pooled_memory_ = 0;
   std::array<TPool, kSmallPools> small_pools_{};
+  // The free lists (heads) being returned by releasing_.
+  std::vector<void*> released_lists_;
+  std::thread releasing_;
   // The pools of larger sizes, indexed by LargePoolAt (a pool with no block counts as absent).
   std::vector<TPool> large_pools_;
   // Stamp-ordered copy images (see TStampEntry); entries before queue_head_ are consumed. Only

@@ -19,9 +19,8 @@ using enum TEngineState;
 TlxCustomMake::TlxCustomMake(TComponent* owner)
     : TlxEngine(owner),
       recorder_(std::make_unique<detail::TWordRecorder>(
-          [this](const std::string* words, std::size_t count, std::int32_t repeats, std::int32_t offset) {
-            RecordWords(words, count, repeats, offset);
-          })) {
+          [this](const std::string* words, const std::uint32_t* hashes, std::size_t count, std::int32_t repeats,
+                 std::int32_t offset) { RecordWords(words, hashes, count, repeats, offset); })) {
   SetBits(MakeOwned<TlxBits>(*this));
   SetStateMask(StateMask() + esReading + esWriting);
 }
@@ -110,16 +109,16 @@ void TlxCustomMake::HandleWord(const std::string& word) {
   recorder_->Add(word);
 }
 
-void TlxCustomMake::RecordWords(const std::string* words, std::size_t count, std::int32_t repeats,
-                                std::int32_t offset) {
+void TlxCustomMake::RecordWords(const std::string* words, const std::uint32_t* hashes, std::size_t count,
+                                std::int32_t repeats, std::int32_t offset) {
   if (cache_ == nullptr) return;
   // Words stamped after this are the record's own.
   const std::int32_t start = cache_->Counter();
   start_stamp_.store(start, std::memory_order_relaxed);
-  cache_->Prefetch(words, count);
+  cache_->Prefetch(words, hashes, count);
   for (std::size_t i = 0; i < count; ++i) {
     // Nothing recorded: an omit word.
-    if (cache_->RecordLocation(words[i], offset, start, *bits_)) cache_->Compress(*this);
+    if (cache_->RecordLocation(words[i], hashes[i], offset, start, *bits_)) cache_->Compress(*this);
   }
   cache_->CountRepeats(repeats);
 }

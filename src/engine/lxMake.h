@@ -91,7 +91,8 @@ class TlxCustomMake : public TlxEngine {
   void DiscardCache();
   // Records one record's different words at `offset` (on the recording thread during Execute);
   // `repeats` counts their other occurrences.
-  void RecordWords(const std::string* words, std::size_t count, std::int32_t repeats, std::int32_t offset);
+  void RecordWords(const std::string* words, const std::uint32_t* hashes, std::size_t count, std::int32_t repeats,
+                   std::int32_t offset);
   // Waits until the parsed records' words are in the cache.
   void WaitForRecording();
   // Writes every cached word's row, in word order, and empties the cache.

@@ -1,8 +1,8 @@
 #include "engine/lxMakeRecorder.h"
 
-#include <string_view>
 #include <utility>
 
+#include "engine/lxBase.h"
 #include "platform/Cleanup.h"
 
 namespace lexhound::detail {
@@ -12,9 +12,13 @@ namespace {
 constexpr std::size_t kBatchWords = 16384;
 }  // namespace
 
-void TWordRecorder::TBatch::Add(const std::string& word) {
-  if (count == words.size()) words.emplace_back();
-  words[count++].assign(word);
+void TWordRecorder::TBatch::Add(const std::string& word, std::uint32_t hash) {
+  if (count == words.size()) {
+    words.emplace_back();
+    hashes.emplace_back();
+  }
+  words[count].assign(word);
+  hashes[count++] = hash;
 }
 
 void TWordRecorder::TBatch::Clear() {
@@ -58,16 +62,16 @@ void TWordRecorder::Abandon() {
 }
 
 void TWordRecorder::Add(const std::string& word) {
-  if (Seen(word)) {
+  const std::uint32_t hash = WordHash(word);
+  if (Seen(word, hash)) {
     ++repeats_;
     return;
   }
-  filling_.Add(word);
+  filling_.Add(word, hash);
 }
 
-bool TWordRecorder::Seen(const std::string& word) {
+bool TWordRecorder::Seen(const std::string& word, std::uint32_t hash) {
   if (seen_count_ * 2 >= seen_.size()) GrowSeen();
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(word));
   const std::size_t mask = seen_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     TSeenSlot& slot = seen_[i];
@@ -125,7 +129,8 @@ void TWordRecorder::Wait() {
 void TWordRecorder::Record(TBatch& batch) {
   std::size_t begin = 0;
   for (const TRecord& record : batch.records) {
-    record_(batch.words.data() + begin, record.end - begin, record.repeats, record.offset);
+    record_(batch.words.data() + begin, batch.hashes.data() + begin, record.end - begin, record.repeats,
+            record.offset);
     begin = record.end;
   }
 }
@@ -142,8 +147,8 @@ void TWordRecorder::Submit() {
   // Words of a record not yet ended stay with the parsing side.
   ForgetSeen();
   for (std::size_t i = recording_.Ended(); i < recording_.count; ++i) {
-    Seen(recording_.words[i]);
-    filling_.Add(recording_.words[i]);
+    Seen(recording_.words[i], recording_.hashes[i]);
+    filling_.Add(recording_.words[i], recording_.hashes[i]);
   }
   RethrowError();
 }

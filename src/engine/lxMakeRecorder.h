@@ -20,10 +20,10 @@ namespace lexhound::detail {
 
 class TWordRecorder {
  public:
-  // Records one record's words (`count` different strings from `words`) at `offset`; `repeats` more
-  // occurrences of them were left out.
-  using TRecordFunc = std::function<void(const std::string* words, std::size_t count, std::int32_t repeats,
-                                         std::int32_t offset)>;
+  // Records one record's words (`count` different strings from `words`, with their WordHash in
+  // `hashes`) at `offset`; `repeats` more occurrences of them were left out.
+  using TRecordFunc = std::function<void(const std::string* words, const std::uint32_t* hashes, std::size_t count,
+                                         std::int32_t repeats, std::int32_t offset)>;
 
   explicit TWordRecorder(TRecordFunc record);
   // Stops the thread; batches it has not recorded are dropped.
@@ -55,10 +55,11 @@ class TWordRecorder {
   };
   struct TBatch {
     std::vector<std::string> words;  // reused: the first `count` are this batch's
+    std::vector<std::uint32_t> hashes;  // of words
     std::size_t count = 0;
     std::vector<TRecord> records;
 
-    void Add(const std::string& word);
+    void Add(const std::string& word, std::uint32_t hash);
     std::size_t Ended() const { return records.empty() ? 0 : records.back().end; }
     void Clear();
   };
@@ -70,8 +71,9 @@ class TWordRecorder {
   };
 
   void Record(TBatch& batch);
-  // Whether `word` is already among the parsed record's words (otherwise it is noted as one).
-  bool Seen(const std::string& word);
+  // Whether `word` (of hash `hash`) is already among the parsed record's words (otherwise it is
+  // noted as one).
+  bool Seen(const std::string& word, std::uint32_t hash);
   void GrowSeen();
   // Starts an empty set of the parsed record's words.
   void ForgetSeen();

@@ -780,7 +780,8 @@ TEST(Cache, RecordingABuildAgreesWithRetrieveAndControlBit) {
   auto record = [&](const std::string& word, std::int32_t location, std::int32_t list_limit,
                     std::int32_t copy_limit) {
     const bool recorded = lists->RecordLocation(word, location, list_limit, *bits);
-    EXPECT_EQ(copies->TlxBaseCache::RecordLocation(word, location, copy_limit, *bits), recorded) << word;
+    EXPECT_EQ(copies->TlxBaseCache::RecordLocation(word, WordHash(word), location, copy_limit, *bits), recorded)
+        << word;
     if (recorded) model[word].insert(location);
   };
   std::uint32_t seed = 4242;
@@ -1004,6 +1005,27 @@ TEST(Cache, PoolsReuseBlocksOfTheSameRoundedSize) {
   EXPECT_EQ(cache.PooledMemory(), 512);
   cache.FreeMemory(b);
   cache.FreeMemory(c);
+}
+
+TEST(Cache, ManyPooledBlocksAreReleasedWhileTheCacheGoesOn) {
+  // Enough blocks that a thread of its own returns them; the cache pools and releases again at
+  // once, and is destroyed while a release may still run (the sanitizers catch a block freed twice
+  // or never).
+  TlxCache cache;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<void*> blocks(40000);
+    for (std::size_t i = 0; i < blocks.size(); ++i) cache.GetMemory(blocks[i], 16 + static_cast<std::int32_t>(i % 300));
+    for (void* block : blocks) cache.FreeMemory(block);
+    EXPECT_GT(cache.PooledMemory(), 0);
+    cache.SetAltMemMgr(false);  // releases the pools
+    EXPECT_EQ(cache.PooledMemory(), 0);
+    EXPECT_EQ(cache.MemoryUsed(), 0);
+    cache.SetAltMemMgr(true);
+  }
+  void* block;
+  cache.GetMemory(block, 100);
+  cache.FreeMemory(block);
+  EXPECT_EQ(cache.PooledMemory(), 112);
 }
 
 TEST(Cache, WithoutTheAlternateManagerBlocksGoBackToTheSystem) {

@@ -378,9 +378,11 @@ TEST(MakeRecording, FailureOnTheRecordingThreadReachesTheCaller) {
   class FailingCache : public TlxCache {
    public:
     using TlxCache::TlxCache;
-    bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) override {
+    using TlxCache::RecordLocation;
+    bool RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit, std::int32_t limit,
+                        TlxBaseBits& bits) override {
       if (fail && ++calls == 20000) throw std::runtime_error("out of room");
-      return TlxCache::RecordLocation(word, bit, limit, bits);
+      return TlxCache::RecordLocation(word, hash, bit, limit, bits);
     }
     bool fail = true;
     int calls = 0;
