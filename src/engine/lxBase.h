@@ -265,10 +265,15 @@ class TlxEngine : public TlxBase {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  // Whether `block` already holds the compressed image a row stores (else it is a copy image or a
+  // location list, compressed on the way).
+  bool HoldsCompressedImage(const void* block) const;
   // Stores the block's image as the current row's set, compressing a copy image first.
   void SaveImage(void* block);
   // Inserts a words row for `word` in the current segment with the block's set.
   void InsertRow(const std::string& word, void* block);
+  // Inserts a words row for `word` in the current segment; `save_image` stores its set.
+  void InsertImage(const std::string& word, const std::function<void()>& save_image);
   // The index properties record: items 1 to 11 written through a writer over `stream`, the links'
   // parts included. Raises 30489 / 30490 without a text or words link.
   void WritePropertiesRecord(TStream& stream);

@@ -203,13 +203,16 @@ std::uint32_t TlxEngine::ElapsedTime(std::uint32_t start) { return GetTickCount(
 // ---------------------------------------------------------------------------------------------
 // Cache write-back
 
-void TlxEngine::SaveImage(void* block) {
+bool TlxEngine::HoldsCompressedImage(const void* block) const {
   const std::int32_t count = BlockField(block, 1);
   // A negative count marks a compressed image (or a location list, compressed here); so does an
   // empty set whose size is not that of a copy image at the current capacity.
-  const bool compressed = !image::IsList(block) &&
-      (count < 0 || (count == 0 && (bits_ == nullptr || BlockField(block, 2) != bits_->CopyBufferSize())));
-  if (compressed) {
+  return !image::IsList(block) &&
+         (count < 0 || (count == 0 && (bits_ == nullptr || BlockField(block, 2) != bits_->CopyBufferSize())));
+}
+
+void TlxEngine::SaveImage(void* block) {
+  if (HoldsCompressedImage(block)) {
     words_link_->SaveData(block);
     return;
   }
@@ -221,13 +224,17 @@ void TlxEngine::SaveImage(void* block) {
 
 void TlxEngine::InsertRow(const std::string& word, void* block) {
   if (block == nullptr) return;
+  InsertImage(word, [this, block] { SaveImage(block); });
+}
+
+void TlxEngine::InsertImage(const std::string& word, const std::function<void()>& save_image) {
   if (state_.Contains(TEngineState::esWriting) && Aborted()) return;
   CheckNil(words_link_, kErrWordsLinkNotAssigned);
   words_link_->Insert();
   words_link_->SetLike(like_key_(word));
   words_link_->SetSegment(segment_);
   words_link_->SetWord(word);
-  SaveImage(block);
+  save_image();
   words_link_->Post();
 }
 

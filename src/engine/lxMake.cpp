@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
+#include "engine/lxMakeImages.h"
 #include "engine/lxMakeRecorder.h"
 #include "platform/Cleanup.h"
 #include "platform/Streams.h"
@@ -151,7 +155,8 @@ void TlxCustomMake::Post(bool final) {
 void TlxCustomMake::PostInWordOrder() {
   // The cache walks in hash order; rows written in word order reach the words table's index
   // sequentially instead of at random pages. The blocks leave the cache first and are given back
-  // by iPost one by one, the rest also when a row fails.
+  // one by one as their rows are written, the rest also when a row fails. On a second core the sets
+  // are compressed a few chunks of rows ahead of the writing.
   std::vector<std::pair<std::string, void*>> rows;
   rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
   cache_->Iterate(
@@ -168,10 +173,27 @@ void TlxCustomMake::PostInWordOrder() {
     for (std::size_t i = posted; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
   });
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Declared after free_unposted: the thread stops before the blocks it reads are given back.
+  std::optional<detail::TRowImages> images;
+  if (rows.size() >= 2 * detail::TRowImages::kChunkRows && bits_ != nullptr &&
+      BooleanParam("BackgroundCompressing", true) && std::thread::hardware_concurrency() > 1) {
+    try {
+      images.emplace(rows, bits_->CompressBufferSize(), [this](void* block, void* target) -> std::int32_t {
+        return HoldsCompressedImage(block) ? 0 : bits_->Compress(block, target);
+      });
+    } catch (const std::system_error&) {
+      // No second thread to be had: each set is compressed as its row is written.
+    }
+  }
   for (; posted < rows.size(); ++posted) {
-    // iPost gives the block back once its row is written.
-    bool del = false;
-    iPost(rows[posted].first, rows[posted].second, del);
+    const auto& [word, block] = rows[posted];
+    if (images) {
+      const void* image = images->Image(posted);
+      InsertImage(word, [this, image] { words_link_->SaveData(image); });
+    } else {
+      InsertRow(word, block);
+    }
+    cache_->FreeMemory(block);
   }
   // What remains are the words without a block (the omit words).
   cache_->Iterate([](const std::string&, void*, bool&) { return true; }, false, true);

@@ -44,7 +44,11 @@ class TlxCustomMake : public TlxEngine {
   // the index record by record.
   void MakeProperties();
   // Writes every cached word with a block as a new row of the current segment and empties the cache.
-  // Unless `final`, reading resumes afterwards (the omit words go back into the emptied cache).
+  // Unless `final`, reading resumes afterwards (the omit words go back into the emptied cache). On
+  // a machine with more than one core the sets of the rows are compressed on a second thread, a
+  // few hundred rows ahead of the writing (unless the parameter "BackgroundCompressing" is false):
+  // the bit-set holder belongs to that thread meanwhile, and events of the writing phase must
+  // leave it alone.
   void Post(bool final);
 
   // Records the current location in `word`'s set; a word repeated within one record is looked up

@@ -324,7 +324,8 @@ TEST(MakeAbort, StopsAtTheNextRecordWritesNoRowButItsProperties) {
 
 // Records handed to a second thread in several batches, with repeats within records, omit words,
 // segments and a memory limit small enough for the recording thread to compress sets, give the
-// rows and cache counts of recording on the calling thread.
+// rows and cache counts of recording on the calling thread; so do rows whose sets are compressed
+// ahead on a second thread (some blocks already compressed, others lists or copies).
 TEST(MakeRecording, InTheBackgroundGivesTheSameRowsAndCounts) {
   const auto text = [](std::int32_t i) {
     std::string s = "every w" + std::to_string(i % 97) + " w" + std::to_string(i % 89) + " and w" +
@@ -340,6 +341,7 @@ TEST(MakeRecording, InTheBackgroundGivesTheSameRowsAndCounts) {
   const auto build = [&](bool background, std::int32_t segment_size) {
     Rig rig;
     rig.make->Params().Add(std::string("BackgroundRecording=") + (background ? "T" : "F"));
+    rig.make->Params().Add(std::string("BackgroundCompressing=") + (background ? "T" : "F"));
     rig.AddRecords(1, kRecords, text);
     rig.make->SetSegmentSize(segment_size);
     rig.cache->SetMemoryLimit(64);
@@ -400,6 +402,34 @@ TEST(MakeRecording, FailureOnTheRecordingThreadReachesTheCaller) {
   rig.make->Execute();
   EXPECT_EQ(rig.Rows("W7999", 0), (std::vector<std::int32_t>{7999}));
   EXPECT_EQ(rig.words->rows.size(), 2u * 8000 + 2);
+}
+
+TEST(MakeRecording, FailureWhileCompressingAheadReachesTheCaller) {
+  // A bit-set holder that fails at its 700th compression, on the thread that compresses ahead.
+  class FailingBits : public TlxBits {
+   public:
+    using TlxBits::TlxBits;
+    std::int32_t Compress(const void* source, void* target) override {
+      if (fail && ++calls == 700) throw std::runtime_error("out of room");
+      return TlxBits::Compress(source, target);
+    }
+    bool fail = true;
+    int calls = 0;
+  };
+  Rig rig;
+  auto* bits = MakeOwned<FailingBits>(rig.root);
+  rig.make->SetBits(bits);
+  rig.AddRecords(1, 3000, [](std::int32_t i) { return "w" + std::to_string(i); });
+  EXPECT_THROW(rig.make->Execute(), std::runtime_error);
+  EXPECT_TRUE(rig.make->State().Empty());
+  EXPECT_EQ(rig.cache->GetCount(), 0);
+  EXPECT_LT(rig.words->rows.size(), 700u);
+
+  bits->fail = false;
+  rig.words->rows.clear();
+  rig.make->Execute();
+  EXPECT_EQ(rig.words->rows.size(), 3000u);
+  EXPECT_EQ(rig.Rows("W2999", 0), (std::vector<std::int32_t>{2999}));
 }
 
 TEST(MakeFailure, ErrorLeavesTheEngineIdleWithItsPropertiesAndACleanCache) {
