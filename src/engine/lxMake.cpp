@@ -214,6 +214,10 @@ void TlxCustomMake::PostInWordOrder() {
   for (; posted < rows.size(); ++posted) {
     const auto& [word, block] = rows[posted];
     if (images) {
+      // Giving the block back reads its size: the block is loaded a few rows ahead, as the thread
+      // that compressed it read it long ago.
+      constexpr std::size_t kAhead = 8;
+      if (posted + kAhead < rows.size()) __builtin_prefetch(rows[posted + kAhead].second, 1);
       const void* image = images->Image(posted);
       InsertImage(word, [this, image] { words_link_->SaveData(image); });
     } else {
