@@ -1,5 +1,6 @@
 #include "engine/lxMakeRecorder.h"
 
+#include <bit>
 #include <utility>
 
 #include "engine/lxBase.h"
@@ -73,7 +74,7 @@ void TWordRecorder::Add(const std::string& word) {
 bool TWordRecorder::Seen(const std::string& word, std::uint32_t hash) {
   if (seen_count_ * 2 >= seen_.size()) GrowSeen();
   const std::size_t mask = seen_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = SeenSlot(hash);; i = (i + 1) & mask) {
     TSeenSlot& slot = seen_[i];
     if (slot.record != seen_record_) {
       slot = TSeenSlot{seen_record_, hash, static_cast<std::uint32_t>(filling_.count)};
@@ -87,10 +88,11 @@ bool TWordRecorder::Seen(const std::string& word, std::uint32_t hash) {
 void TWordRecorder::GrowSeen() {
   std::vector<TSeenSlot> old = std::move(seen_);
   seen_.assign(old.empty() ? 256 : old.size() * 2, TSeenSlot{});
+  seen_shift_ = 64 - std::countr_zero(seen_.size());
   const std::size_t mask = seen_.size() - 1;
   for (const TSeenSlot& slot : old) {
     if (slot.record != seen_record_) continue;
-    std::size_t i = slot.hash & mask;
+    std::size_t i = SeenSlot(slot.hash);
     while (seen_[i].record == seen_record_) i = (i + 1) & mask;
     seen_[i] = slot;
   }

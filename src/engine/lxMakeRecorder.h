@@ -75,6 +75,12 @@ class TWordRecorder {
   // noted as one).
   bool Seen(const std::string& word, std::uint32_t hash);
   void GrowSeen();
+  // The first slot to try for `hash`. The low bits of a word hash come from the word's last letters
+  // alone (words of one ending share them), so the slot comes from the high bits of its product
+  // with a large odd constant.
+  std::size_t SeenSlot(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * 0x9E3779B97F4A7C15u) >> seen_shift_);
+  }
   // Starts an empty set of the parsed record's words.
   void ForgetSeen();
   // Hands the ended records over to the thread once it has recorded the previous batch.
@@ -85,6 +91,7 @@ class TWordRecorder {
   TRecordFunc record_;
   TBatch filling_;
   std::vector<TSeenSlot> seen_;
+  int seen_shift_ = 64;  // 64 - log2 of seen_'s size
   std::uint32_t seen_record_ = 1;  // the parsed record's mark in seen_
   std::size_t seen_count_ = 0;     // its different words
   std::int32_t repeats_ = 0;       // and their repeats
