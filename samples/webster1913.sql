@@ -398,8 +398,11 @@ INSERT INTO docs VALUES (173, 'Grandfatherly', 'Grandfatherly , a. Like a grandf
 He was a grandfatherly sort of personage. --Hawthorne.');
 INSERT INTO docs VALUES (174, 'Gratis', 'Gratis (gratis or gratis), adv. [L., contr. fr. gratiis out of favor or kindness, without recompense, for nothing, fr. gratia favor. See Grace.] For nothing; without fee or recompense; freely; gratuitously.');
 INSERT INTO docs VALUES (175, 'Greenback', 'Greenback , n. One of the legal tender notes of the United States; a note of paper currency of the United States; -- first issued in 1862, and having the devices on the back printed with green ink, to prevent alterations and counterfeits.');
-INSERT INTO docs VALUES (176, 'Guarantee', 'Guarantee , v. t. [imp. & p. p. guaranteed; p, pr. & vb. n. Guaranteeing.] [From Guarantee, n.] In law and common usage: to undertake or engage for the payment of (a debt) or the performance of (a duty) by another person; to undertake to secure (a possession, right, claim, etc.) to another against a specified contingency, or in all events; to give a guarantee concerning; to engage, assure, or secure as a thing that may be depended on; to warrant; as, to guarantee the execution of a treaty.
-The United States shall guarantee to every State in this Union a republican form of government. --Constitution of the U. S.');
+INSERT INTO docs VALUES (176, 'Guardian', 'Guardian , n. [OF. guardain, gardien, F. gardien, LL. guardianus. See Guard, v. t., and cf. Wasden.] 1. One who guards, preserves, or secures; one to whom any person or thing is committed for protection, security, or preservation from injury; a warden.
+2. (Law) One who has, or is entitled to, the custody of the person or property of an infant, a minor without living parents, or a person incapable of managing his own affairs.
+Of the several species of guardians, the first are guardians by nature. -- viz., the father and (in some cases) the mother of the child. --Blackstone.
+Guardian ad litem(Law), a guardian appointed by a court of justice to conduct a particular suit.
+Guardians of the poor, the members of a board appointed or elected to care for the relief of the poor within a township, or district.');
 INSERT INTO docs VALUES (177, 'Gulch', 'Gulch , v. t. [OE. gulchen; cf. dial. Sw. golka to gulch, D. gulzig greedy, or E. gulp.] To swallow greedily; to gulp down. [Obs.]');
 INSERT INTO docs VALUES (178, 'Guttated', 'Guttated , a. [See Guttate.] Besprinkled with drops, or droplike spots. --Bailey.');
 INSERT INTO docs VALUES (179, 'Gyroscopic', 'Gyroscopic (jiroskopik), a. Pertaining to the gyroscope; resembling the motion of the gyroscope.');
