@@ -143,15 +143,16 @@ void TWordRecorder::Submit() {
     changed_.wait(lock, [this] { return !busy_; });
     std::swap(filling_, recording_);
     busy_ = error_ == nullptr;
+    filling_.Clear();
+    // Words of a record not yet ended stay with the parsing side; they are taken over before the
+    // thread, which clears the batch it has recorded, is woken.
+    ForgetSeen();
+    for (std::size_t i = recording_.Ended(); i < recording_.count; ++i) {
+      Seen(recording_.words[i], recording_.hashes[i]);
+      filling_.Add(recording_.words[i], recording_.hashes[i]);
+    }
   }
   changed_.notify_all();
-  filling_.Clear();
-  // Words of a record not yet ended stay with the parsing side.
-  ForgetSeen();
-  for (std::size_t i = recording_.Ended(); i < recording_.count; ++i) {
-    Seen(recording_.words[i], recording_.hashes[i]);
-    filling_.Add(recording_.words[i], recording_.hashes[i]);
-  }
   RethrowError();
 }
 

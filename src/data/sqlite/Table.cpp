@@ -158,12 +158,12 @@ bool TSQLiteTable::ReadColumns() {
           traits.push_back({sqlite3_column_int(s, 4) != 0, pk && SameText(declared, "INTEGER")});
         });
   if (defs.empty()) return false;
-  if (pk_columns != 1)
+  // Only a lone INTEGER PRIMARY KEY is the rowid itself (and can autoincrement).
+  if (pk_columns != 1) {
     for (TFieldDef& d : defs)
       if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
-  // An INTEGER PRIMARY KEY is the rowid itself.
-  if (pk_columns != 1)
     for (TColumnTraits& t : traits) t.integer_key = false;
+  }
   field_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
   column_traits_ = std::move(traits);
   return true;
@@ -244,7 +244,7 @@ void TSQLiteTable::InternalOpen() {
     if (column_traits_[i].integer_key) alias = static_cast<int>(i);
   }
   cursor_ = std::make_unique<detail::TSQLiteCursor>(handle, TableName(), std::move(columns), block_size_);
-  cursor_->SetRowidAlias(alias >= 0 ? alias : -1);
+  cursor_->SetRowidAlias(alias);
   const TOrder order = ResolveOrder();
   cursor_->SetOrder(OrderFields(order), order.descending);
 }
