@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "data/DataSource.h"
+#include "platform/Cleanup.h"
 
 namespace lexhound {
 
@@ -356,6 +357,20 @@ bool TDataSet::Locate(const std::string& key_fields, const std::vector<TValue>& 
   bof_ = eof_ = false;
   DataEvent(TDataEvent::deDataSetScroll);
   return true;
+}
+
+void TDataSet::ScanIntegers(int index, const std::function<void(std::int64_t)>& each) {
+  CheckBrowseMode();
+  TBookmark mark = GetBookmark();
+  DisableControls();
+  TFinally restore([&] {
+    if (BookmarkValid(mark)) GotoBookmark(mark);
+    EnableControls();
+  });
+  for (First(); !Eof(); Next()) {
+    const TValue& value = FieldValue(index);
+    if (!value.IsNull()) each(value.ToInteger());
+  }
 }
 
 TBookmark TDataSet::GetBookmark() {

@@ -130,6 +130,11 @@ class TDataSet : public TComponent {
   // Re-reads the current record and whatever is buffered from the stored data.
   void Refresh();
 
+  // Calls `each` with the integer value of field `index` of every record (null values skipped), in
+  // no particular order, leaving the current record where it was. Pending edits are posted first.
+  // The base walks the records; a backend may read the one column alone.
+  virtual void ScanIntegers(int index, const std::function<void(std::int64_t)>& each);
+
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
   TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost;
   TDataSetNotifyEvent BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnNewRecord;

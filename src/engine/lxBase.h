@@ -16,6 +16,7 @@
 #include "engine/lxUtils.h"
 #include "platform/Classes.h"
 #include "platform/Set.h"
+#include "platform/StBits.h"
 #include "platform/Strings.h"
 
 namespace lexhound {
@@ -373,6 +374,11 @@ class TlxTextLink : public TlxBase {
   virtual void RestoreBookmark() = 0;
 
   std::int32_t GetIndexRange();
+  // Clears `locations` (keeping its capacity), then sets bit L - GetMinIndex() for the location L
+  // of every record that it can hold. Keys have gaps wherever records were deleted: this tells
+  // which bits of a location range stand for records. The base walks the records; a link that
+  // reaches its table directly may read the location field alone.
+  virtual void ExistingLocations(TStBits& locations);
   // Sets both cached locations; kUnknownIndex means not yet determined.
   void SetIndexRange(std::int32_t min, std::int32_t max);
   std::int32_t ProcessedCount() const { return processed_count_; }
@@ -382,6 +388,11 @@ class TlxTextLink : public TlxBase {
   TNotifyHandler AfterProcess;
 
  protected:
+  // Sets bit `offset` of `locations` when it can hold it.
+  static void MarkLocation(TStBits& locations, std::int64_t offset) {
+    if (offset >= 0 && offset <= locations.Max()) locations.SetBit(static_cast<std::int32_t>(offset));
+  }
+
   std::int32_t max_index_ = kUnknownIndex;
   std::int32_t min_index_ = kUnknownIndex;
   std::int32_t processed_count_ = 0;

@@ -392,7 +392,10 @@ class TlxTextDataSetLink : public TlxTextLink {
 
   // --- Text link contract.
   // "Missing IndexFieldName" without an index field.
+  // Raises EConvertError, naming the key, for a key outside the 32-bit location range.
   std::int32_t GetLocation() override;
+  // Reads the location field alone through the dataset.
+  void ExistingLocations(TStBits& locations) override;
   std::int32_t GetMaxIndex() override;
   std::int32_t GetMinIndex() override;
   bool GetSubset() override;

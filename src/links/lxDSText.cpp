@@ -1,6 +1,8 @@
 #include "links/lxDS.h"
 
+#include <limits>
 #include <memory>
+#include <string>
 
 #include "data/Fields.h"
 #include "engine/lxConst.h"
@@ -168,7 +170,20 @@ void TlxTextDataSetLink::Close() {
 
 std::int32_t TlxTextDataSetLink::GetLocation() {
   if (index_field_ == nullptr) RaiseLexhoundError(kErrMissingIndexFieldName);
-  return index_field_->AsInteger();
+  const std::int64_t key = index_field_->AsLargeInt();
+  if (key < std::numeric_limits<std::int32_t>::min() || key > std::numeric_limits<std::int32_t>::max())
+    throw EConvertError("The record with key " + std::to_string(key) + " in field '" + index_field_name_ +
+                        "' cannot be indexed: locations are 32-bit integers (-2147483648 to 2147483647)");
+  return static_cast<std::int32_t>(key);
+}
+
+void TlxTextDataSetLink::ExistingLocations(TStBits& locations) {
+  TDataSet& data_set = ActiveDataSet();
+  if (index_field_ == nullptr) RaiseLexhoundError(kErrMissingIndexFieldName);
+  locations.ClearBits();
+  const std::int64_t min = GetMinIndex();
+  data_set.ScanIntegers(index_field_->Index(),
+                        [&](std::int64_t location) { MarkLocation(locations, location - min); });
 }
 
 bool TlxTextDataSetLink::GotoLocation(std::int32_t location) {

@@ -2,38 +2,12 @@
 
 #include "search/lxLogic.h"
 
-#include <exception>
-#include <utility>
-
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 
 namespace lexhound {
 
 namespace {
-
-// Runs `f` when the scope ends, also when an exception passes.
-template <typename F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F f) : f_(std::move(f)) {}
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-  ~TScopeExit() noexcept(false) {
-    // A clean-up error must not replace the exception already on its way.
-    if (std::uncaught_exceptions() > pending_) {
-      try {
-        f_();
-      } catch (...) {
-      }
-    } else {
-      f_();
-    }
-  }
-
- private:
-  F f_;
-  int pending_ = std::uncaught_exceptions();
-};
 
 class TSearchTarget : public TExpressionTarget {
  public:
@@ -43,6 +17,7 @@ class TSearchTarget : public TExpressionTarget {
   void SetLogic(TSearchLogic logic) override { search_.SetSearchLogic(logic); }
   void Search(const std::string& text) override { search_.Search(text); }
   bool Ignored() const override { return search_.Ignored(); }
+  void InvertResult() override { search_.InvertResult(); }
   void UpperCase(std::string& text) override {
     if (TUpperCaseProc proc = search_.UpperCaseProc())
       proc(text.data(), static_cast<std::ptrdiff_t>(text.size()));
@@ -81,14 +56,11 @@ void TlxLogicSearch::Execute() {
     return;
   }
   SetState(TEngineStates{TEngineState::esSearch});
-  TScopeExit leave([this] { SetState(State() - TEngineState::esSearch); });
+  TFinally leave([this] { SetState(State() - TEngineState::esSearch); });
   BeforeSearch();
-  const TSearchLogic remembered = search_logic_;
-  {
-    TScopeExit finish([this, remembered] {
-      search_logic_ = remembered;
-      AfterSearch();
-    });
+  SearchThenAfter([this] {
+    const TSearchLogic remembered = search_logic_;
+    TFinally restore([this, remembered] { search_logic_ = remembered; });
     search_logic_ = TSearchLogic::slExpression;
     try {
       ProcessExpression();
@@ -97,7 +69,7 @@ void TlxLogicSearch::Execute() {
       search_logic_ = TSearchLogic::slAnd;
       Search(search_for_);
     }
-  }
+  });
 }
 
 void TlxLogicSearch::ProcessExpression() {

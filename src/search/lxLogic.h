@@ -216,6 +216,8 @@ class TExpressionTarget {
   virtual void Search(const std::string& text) = 0;
   // True when the last Search searched no word and the logic was not slNot.
   virtual bool Ignored() const = 0;
+  // Inverts Result() within the records that exist.
+  virtual void InvertResult() = 0;
   // Upper-cases a pushed text the way the search upper-cases queries.
   virtual void UpperCase(std::string& text) = 0;
 };

@@ -177,7 +177,7 @@ void TBinaryCodes::Execute(TExpressionStack& stack) {
 void TNot::Execute(TExpressionStack& stack) {
   TStackItem& top = stack.Peek();
   if (top.kind == TItemKind::ikMatchBits) {
-    stack.Target().Result().InvertBits();
+    stack.Target().InvertResult();
     return;
   }
   if (!TextOperand(top)) return;

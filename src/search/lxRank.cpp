@@ -48,8 +48,12 @@ bool TlxNavSearch::FindPrim(TFindType find_type) {
       break;
     }
   }
-  if (b < 0) return false;
-  return text_link_->GotoLocation(min + b);
+  // A hit whose record is gone is passed over, in the direction of the walk.
+  const bool forward = find_type == TFindType::ftFirst || find_type == TFindType::ftNext;
+  for (; b >= 0; b = forward ? result_.NextSet(b) : result_.PrevSet(b)) {
+    if (text_link_->GotoLocation(min + b)) return true;
+  }
+  return false;
 }
 
 bool TlxNavSearch::Matches() {
@@ -215,10 +219,14 @@ bool TlxRankSearch::FindPrim(TFindType find_type) {
     case TFindType::ftPrior: a = rank_cursor_ == -1 ? n - 1 : rank_cursor_ - 1; break;
     case TFindType::ftLast: a = n - 1; break;
   }
-  if (a < 0 || a >= n) return false;
-  if (!text_link_->GotoLocation(rank_array_[static_cast<std::size_t>(a)].Location)) return false;
-  rank_cursor_ = a;
-  return true;
+  const std::int32_t step = find_type == TFindType::ftFirst || find_type == TFindType::ftNext ? 1 : -1;
+  for (; a >= 0 && a < n; a += step) {
+    if (text_link_->GotoLocation(rank_array_[static_cast<std::size_t>(a)].Location)) {
+      rank_cursor_ = a;
+      return true;
+    }
+  }
+  return false;
 }
 
 const TRankEntry* TlxRankSearch::FindEntry(std::int32_t location) const {

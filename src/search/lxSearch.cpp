@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/lxConst.h"
+#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 
 namespace lexhound {
@@ -15,7 +16,7 @@ namespace lexhound {
 // TlxBasicSearch
 
 TlxBasicSearch::TlxBasicSearch(TComponent* owner)
-    : TlxReadEngine(owner), result_(7), matching_words_(40) {
+    : TlxReadEngine(owner), result_(7), existing_(7), matching_words_(40) {
   own_bits_ = MakeOwned<TlxBits>(*this);
   SetBits(own_bits_);
   SetStateMask(StateMask() + TEngineState::esLocating + TEngineState::esRanking +
@@ -26,36 +27,24 @@ TlxBasicSearch::~TlxBasicSearch() { ClearMatchingWords(); }
 
 void TlxBasicSearch::Execute() {
   SetState(TEngineStates{TEngineState::esSearch});
-  auto leave = [this] { SetState(State() - TEngineState::esSearch); };
+  TFinally leave([this] { SetState(State() - TEngineState::esSearch); });
+  BeforeSearch();
+  SearchThenAfter([this] { Search(search_for_); });
+}
+
+void TlxBasicSearch::SearchThenAfter(const std::function<void()>& search) {
   try {
-    BeforeSearch();
-  } catch (...) {
-    try {
-      leave();
-    } catch (...) {
-    }
-    throw;
-  }
-  try {
-    Search(search_for_);
+    search();
   } catch (...) {
     try {
       AfterSearch();
-      leave();
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the search's own error is the one reported
     }
+    // A caller that catches the error and reads the result must find no hits in it.
+    result_.ClearBits();
     throw;
   }
-  try {
-    AfterSearch();
-  } catch (...) {
-    try {
-      leave();
-    } catch (...) {
-    }
-    throw;
-  }
-  leave();
+  AfterSearch();
 }
 
 std::int32_t TlxBasicSearch::MatchCount() const { return result_.Count() > 0 ? result_.Count() : 0; }
@@ -127,6 +116,7 @@ void TlxBasicSearch::BeforeSearch() {
   std::int32_t range = text_link_->GetIndexRange();
   if (text_link_->GetMinIndex() == TlxTextLink::kUnknownIndex || range < 0) range = 0;
   if (result_.Max() != range) result_.SetMax(range);
+  existing_read_ = false;
   work_ = &WorkBits();
   PrepareBits();
 }
@@ -196,8 +186,20 @@ void TlxBasicSearch::Search(const std::string& text) {
   searched_count_ = 0;
   ignored_count_ = 0;
   SplitQuery(upper, [this](std::string& word) { SearchWord(word); });
-  if (search_logic_ == TSearchLogic::slNot) result_.InvertBits();
+  if (search_logic_ == TSearchLogic::slNot) InvertResult();
   if (Ignored()) result_.ClearBits();
+}
+
+void TlxBasicSearch::InvertResult() {
+  result_.InvertBits();
+  if (result_.Count() == 0) return;
+  if (!existing_read_) {
+    existing_.SetMax(result_.Max());
+    text_link_->ExistingLocations(existing_);
+    existing_read_ = true;
+  }
+  // Without gaps in the keys every bit stands for a record.
+  if (existing_.Count() <= existing_.Max()) result_.AndBits(existing_);
 }
 
 void TlxBasicSearch::SearchWord(std::string word) {
@@ -259,6 +261,9 @@ void TlxBasicSearch::DoTimeout() {
 
 void TlxBasicSearch::Reset() {
   result_.SetMax(7);
+  result_.ClearBits();
+  existing_.SetMax(7);
+  existing_read_ = false;
   TlxReadEngine::Reset();
 }
 

@@ -140,6 +140,9 @@ class TlxBasicSearch : public TlxReadEngine {
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
 
+  // Inverts the result within the records that exist: a location without a record never becomes a
+  // hit. The text link is asked which records exist once per search, when first needed.
+  void InvertResult();
   // True when no word was searched and the logic is not slNot.
   bool Ignored() const;
   // Calls DoTimeout once TimeLimit milliseconds have passed since the search began.
@@ -157,6 +160,9 @@ class TlxBasicSearch : public TlxReadEngine {
   TNotifyHandler OnTimeout;
 
  protected:
+  // Runs `search`, then AfterSearch, also when `search` raises; a search that raises leaves an empty
+  // result.
+  void SearchThenAfter(const std::function<void()>& search);
   // Frees every matching-word record and empties the dictionary.
   void ClearMatchingWords();
   // Splits `text` as the query splitter does (OnParseWord with wildcards, or the built-in splitter
@@ -170,6 +176,9 @@ class TlxBasicSearch : public TlxReadEngine {
 
   TlxBits* own_bits_ = nullptr;
   TcvBits result_;
+  // The locations of the records that exist, sized like the result; valid while existing_read_.
+  TcvBits existing_;
+  bool existing_read_ = false;
   TcvBits* work_ = nullptr;
   TcvDictionary matching_words_;
   TStringList missing_words_;

@@ -348,7 +348,23 @@ void TlxProximitySearch::PhraseStep() {
 }
 
 void TlxProximitySearch::NearStep() {
-  for (std::int32_t k : matches_) locate_list_[static_cast<std::size_t>(k)].counter = phrase_position_;
+  if (!repeated_words_) {
+    for (std::int32_t k : matches_) locate_list_[static_cast<std::size_t>(k)].counter = phrase_position_;
+  } else {
+    // A word the query repeats needs an occurrence of its own for each repetition: an occurrence
+    // goes to the one entry of its word that has waited longest.
+    for (std::size_t i = 0; i < matches_.size(); ++i) {
+      const std::string& word = locate_list_[static_cast<std::size_t>(matches_[i])].word;
+      auto same_word = [&](std::int32_t k) { return locate_list_[static_cast<std::size_t>(k)].word == word; };
+      if (std::any_of(matches_.begin(), matches_.begin() + static_cast<std::ptrdiff_t>(i), same_word)) continue;
+      TLocateEntry* oldest = &locate_list_[static_cast<std::size_t>(matches_[i])];
+      for (std::size_t j = i + 1; j < matches_.size(); ++j) {
+        TLocateEntry& entry = locate_list_[static_cast<std::size_t>(matches_[j])];
+        if (same_word(matches_[j]) && entry.counter < oldest->counter) oldest = &entry;
+      }
+      oldest->counter = phrase_position_;
+    }
+  }
   for (const TLocateEntry& entry : locate_list_) {
     if (entry.counter <= 0 || static_cast<std::int64_t>(phrase_position_) >=
                                   static_cast<std::int64_t>(entry.counter) + near_word_)

@@ -2,6 +2,7 @@
 // std::map model of the stored rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -92,6 +93,23 @@ TEST_P(DataSetSuite, NavigationAcrossBlocksMatchesTheModel) {
   EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), model_.rbegin()->first);
   EXPECT_EQ(ds->MoveBy(-5), -5);
   EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), std::prev(model_.end(), 6)->first);
+}
+
+TEST_P(DataSetSuite, ScanningOneIntegerColumnSeesEveryRowAndLeavesTheCursor) {
+  auto ds = ctx_->RowsDataSet(7);
+  ds->Open();
+  Fill(*ds, 40);
+  ds->First();
+  ds->MoveBy(11);
+  const std::int64_t current = ds->FieldByName("id")->AsLargeInt();
+  std::vector<std::int64_t> ids;
+  ds->ScanIntegers(ds->FieldByName("id")->Index(), [&](std::int64_t id) { ids.push_back(id); });
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::int64_t> expected;
+  for (const auto& [id, row] : model_) expected.push_back(id);
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(ds->FieldByName("id")->AsLargeInt(), current);
+  EXPECT_FALSE(ds->Eof());
 }
 
 TEST_P(DataSetSuite, RandomEditsAndDeletesKeepTheModel) {

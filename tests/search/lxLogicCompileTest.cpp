@@ -171,6 +171,7 @@ class CountingTarget : public TExpressionTarget {
     if (ignored_) result_.ClearBits();
   }
   bool Ignored() const override { return ignored_; }
+  void InvertResult() override { result_.InvertBits(); }
   void UpperCase(std::string&) override {}
   int searches = 0;
 

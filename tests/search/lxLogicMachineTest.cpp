@@ -70,9 +70,10 @@ class ModelSearch : public TExpressionTarget {
       else
         result_.OrBits(set);
     }
-    if (logic_ == TSearchLogic::slNot) result_.InvertBits();
+    if (logic_ == TSearchLogic::slNot) InvertResult();
     if (Ignored()) result_.ClearBits();
   }
+  void InvertResult() override { result_.InvertBits(); }
 
   std::string log;
 

@@ -405,4 +405,13 @@ void TSQLiteTable::DoDeleteIndex(const std::string& name) {
 
 void TSQLiteTable::DoEmptyTable() { Db().ExecuteDirect("DELETE FROM " + QuoteIdentifier(TableName())); }
 
+void TSQLiteTable::ScanIntegers(int index, const std::function<void(std::int64_t)>& each) {
+  CheckBrowseMode();
+  detail::TSqliteStmt scan(Db().Handle(), "SELECT " + QuoteIdentifier(Fields(index)->FieldName()) + " FROM " +
+                                              QuoteIdentifier(TableName()));
+  while (scan.Step()) {
+    if (sqlite3_column_type(scan.get(), 0) != SQLITE_NULL) each(sqlite3_column_int64(scan.get(), 0));
+  }
+}
+
 }  // namespace lexhound

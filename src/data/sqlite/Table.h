@@ -41,6 +41,8 @@ class TSQLiteTable : public TCustomTable {
   // Records read per block.
   int BlockSize() const { return block_size_; }
   void SetBlockSize(int value) { block_size_ = value < 1 ? 1 : value; }
+  // Reads the one column in the table's storage order, without moving the cursor.
+  void ScanIntegers(int index, const std::function<void(std::int64_t)>& each) override;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
