@@ -348,6 +348,17 @@ TEST_F(LexhoundCli, OmitFileAndLimitShapeTheIndex) {
 }
 
 // A make stopped by Ctrl-C leaves the index that was there before, and no table of its own.
+TEST_F(LexhoundCli, KeyBeyond32BitsIsRefusedByNameAndKeepsTheIndex) {
+  ASSERT_EQ(Make().status, 0);
+  const std::string before = Db(path_).Snapshot("docs_words");
+  Db(path_).Exec("INSERT INTO docs VALUES (4294967297, 'Far', 'A far away cat.')");
+  for (const TRun& run : {Make(), Search("cat", {})}) {
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("key 4294967297 in field 'id'"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Db(path_).Snapshot("docs_words"), before);
+}
+
 TEST(LexhoundCliInterrupt, InterruptedMakeKeepsTheOldIndex) {
   TempDir dir;
   const std::string path = dir.File("big.db");
