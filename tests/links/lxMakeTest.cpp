@@ -277,6 +277,24 @@ TEST(MakeSQLite, MissingWiringTouchesNoTable) {
   }
 }
 
+TEST(MakeSQLite, MakeWhileTheWordsTableIsOpenElsewhereChangesNothing) {
+  SQLiteRig rig(kSmallDocs);
+  rig.Make().Execute();
+  const std::vector<StoredRow> before = rig.WordRows();
+  TSQLiteTable reader;
+  reader.SetDatabase(&rig.Db());
+  reader.SetTableName("words");
+  reader.Open();
+  EXPECT_THROW(rig.Make().Execute(), EDatabaseError);
+  EXPECT_TRUE(rig.Make().State().Empty());
+  EXPECT_TRUE(reader.Active());
+  reader.Close();
+  EXPECT_EQ(rig.WordRows(), before);
+  // Once the table is free, the make goes through.
+  rig.Make().Execute();
+  EXPECT_EQ(rig.WordRows(), before);
+}
+
 TEST(MakeSQLite, TooManyOmitWords) {
   SQLiteRig rig;
   TStringList omit;

@@ -49,6 +49,8 @@ struct StoredRow {
   std::string blob;          // lxBlob as stored
   bool blob_null = true;
 
+  bool operator==(const StoredRow&) const = default;
+
   // The stored set: the compressed image from its fifth byte.
   std::string Stored(std::int32_t bytes_field_size) const {
     const auto n = static_cast<std::size_t>(size);

@@ -225,14 +225,19 @@ std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {
   return fields;
 }
 
+std::string TSQLiteTable::LockKey() {
+  const std::string& file = Db().DatabaseName();
+  std::error_code ec;
+  const auto path = std::filesystem::weakly_canonical(file, ec);
+  std::string table = TableName();
+  for (char& c : table) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return (ec ? file : path.string()) + "\n" + table;
+}
+
 void TSQLiteTable::InternalOpen() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   TSQLiteDatabase& db = Db();
-  std::error_code ec;
-  const auto path = std::filesystem::weakly_canonical(db.DatabaseName(), ec);
-  std::string table = TableName();
-  for (char& c : table) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  lock_ = std::make_unique<detail::TTableLock>((ec ? db.DatabaseName() : path.string()) + "\n" + table, Exclusive());
+  lock_ = std::make_unique<detail::TTableLock>(LockKey(), Exclusive());
   UpdateFieldDefs();
   UpdateIndexDefs();
   std::vector<detail::TSQLiteCursor::Column> columns;
@@ -377,7 +382,11 @@ void TSQLiteTable::DoCreateTable() {
   });
 }
 
-void TSQLiteTable::DoDeleteTable() { Db().ExecuteDirect("DROP TABLE " + QuoteIdentifier(TableName())); }
+void TSQLiteTable::DoDeleteTable() {
+  // Not under a dataset of this program that has the table open.
+  detail::TTableLock hold(LockKey(), true);
+  Db().ExecuteDirect("DROP TABLE " + QuoteIdentifier(TableName()));
+}
 
 bool TSQLiteTable::DoExists() {
   bool found = false;

@@ -79,6 +79,8 @@ class TSQLiteTable : public TCustomTable {
   TSQLiteDatabase& Db();
   detail::TSQLiteCursor& Cursor() const;
   std::string PhysicalIndexName(const std::string& name) const;
+  // Names the table among the tables open in this program: the database file and the table name.
+  std::string LockKey();
   std::vector<int> OrderFields(const TOrder& order) const;
 
   // Definitions as last read from the schema, with where and at which schema version: read again

@@ -358,12 +358,8 @@ void Clear(TDataSet& data_set, bool delete_table) {
       exists = table.Exists();
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): counts as absent
     }
-    if (exists) {
-      try {
-        table.DeleteTable();
-      } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): creating will report it
-      }
-    }
+    // A table that cannot be dropped (open elsewhere) stops the caller before anything changes.
+    if (exists) table.DeleteTable();
   }
   table.FieldDefs().Clear();
   table.IndexDefs().Clear();
