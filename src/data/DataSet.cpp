@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
+#include "data/Connection.h"
 #include "data/DataSource.h"
 
 namespace lexhound {
@@ -11,6 +14,14 @@ TDataSet::TDataSet(TComponent* owner) : TComponent(owner), field_defs_(this) {}
 // Subclasses close the dataset in their own destructors, while their cursor still exists.
 TDataSet::~TDataSet() {
   for (TDataSource* source : sources_) source->data_set_ = nullptr;
+  TieToConnection(nullptr);
+}
+
+void TDataSet::TieToConnection(TCustomConnection* connection) {
+  if (connection == connection_) return;
+  if (connection_ != nullptr) std::erase(connection_->data_sets_, this);
+  connection_ = connection;
+  if (connection_ != nullptr) connection_->data_sets_.push_back(this);
 }
 
 void TDataSet::CheckActive() const {
@@ -90,12 +101,7 @@ void TDataSet::Open() {
     state_ = TDataSetState::dsBrowse;
     has_record_ = InternalFirst();
   } catch (...) {
-    state_ = TDataSetState::dsInactive;
-    try {
-      InternalClose();
-    } catch (...) {
-    }
-    DestroyFields();
+    CloseCursor();
     throw;
   }
   bof_ = true;
@@ -108,15 +114,22 @@ void TDataSet::Open() {
 void TDataSet::Close() {
   if (!Active()) return;
   DoBeforeClose();
+  CloseCursor();
+  DataEvent(TDataEvent::deUpdateState);
+  DoAfterClose();
+}
+
+void TDataSet::CloseCursor() noexcept {
   state_ = TDataSetState::dsInactive;
   buffer_.clear();
   old_buffer_.clear();
   has_record_ = false;
   bof_ = eof_ = true;
-  InternalClose();
+  try {
+    InternalClose();
+  } catch (...) {
+  }
   DestroyFields();
-  DataEvent(TDataEvent::deUpdateState);
-  DoAfterClose();
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -379,7 +392,15 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
-  InternalRefresh();
+  try {
+    InternalRefresh();
+  } catch (...) {
+    // The backend may have let go of its cursor before it failed to read again: open without
+    // one, the next move would reach into nothing.
+    CloseCursor();
+    DataEvent(TDataEvent::deUpdateState);
+    throw;
+  }
   has_record_ = InternalRow() != nullptr;
   if (!has_record_) bof_ = eof_ = true;
   DataEvent(TDataEvent::deDataSetChange);

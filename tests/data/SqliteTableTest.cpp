@@ -423,5 +423,30 @@ TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
   }
 }
 
+TEST_F(SqliteTable, ClosingTheDatabaseLetsGoOfQueriesThatItPrepared) {
+  db_.ExecuteDirect("CREATE TABLE p (id INTEGER); INSERT INTO p VALUES (1), (2), (3)");
+  TSQLiteQuery open;
+  open.SetDatabase(&db_);
+  open.SQL().SetText("SELECT id FROM p ORDER BY id");
+  open.Open();
+  open.Next();
+  TSQLiteQuery prepared;
+  prepared.SetDatabase(&db_);
+  prepared.SQL().SetText("INSERT INTO p VALUES (:id)");
+  prepared.Prepare();
+  db_.Close();
+  EXPECT_FALSE(open.Active());
+  EXPECT_FALSE(prepared.Prepared());
+  open.Open();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 1);
+  prepared.ParamByName("id").SetAsInteger(4);
+  EXPECT_EQ(prepared.ExecSQL(), 1);
+  open.Last();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 3);
+  open.Refresh();
+  open.Last();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 4);
+}
+
 }  // namespace
 }  // namespace lexhound::test

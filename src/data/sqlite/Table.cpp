@@ -233,6 +233,7 @@ void TSQLiteTable::InternalOpen() {
   std::string table = TableName();
   for (char& c : table) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   lock_ = std::make_unique<detail::TTableLock>((ec ? db.DatabaseName() : path.string()) + "\n" + table, Exclusive());
+  TieToConnection(&db);
   UpdateFieldDefs();
   UpdateIndexDefs();
   std::vector<detail::TSQLiteCursor::Column> columns;
@@ -265,6 +266,7 @@ void TSQLiteTable::InternalClose() {
   while (reads_ > 0) EndRead();
   cursor_.reset();
   lock_.reset();
+  TieToConnection(nullptr);
 }
 
 bool TSQLiteTable::InternalFirst() { return Cursor().First(); }
