@@ -16,7 +16,8 @@ void TCustomConnection::CloseDataSets() {
   // A dataset's handlers may close or free other datasets of the list meanwhile.
   const std::vector<TDataSet*> tied = data_sets_;
   for (TDataSet* data_set : tied)
-    if (std::find(data_sets_.begin(), data_sets_.end(), data_set) != data_sets_.end()) data_set->ConnectionClosing();
+    if (std::find(data_sets_.begin(), data_sets_.end(), data_set) != data_sets_.end())
+      data_set->ConnectionClosing();
 }
 
 std::string QuoteIdentifier(const std::string& name) {

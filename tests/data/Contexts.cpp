@@ -64,7 +64,8 @@ class PgContext : public TBackendContext {
     conn_.ExecuteDirect("CREATE SCHEMA " + schema_);
     created_ = true;
     // In the connection string, so that the schema holds for reconnections and further connections.
-    conn_.SetConnectionString(PgConnectionString() + " options='-c search_path=" + schema_ + " -c client_min_messages=warning'");
+    conn_.SetConnectionString(PgConnectionString() + " options='-c search_path=" + schema_ +
+                              " -c client_min_messages=warning'");
     conn_.ExecuteDirect("CREATE TABLE rows (id INTEGER NOT NULL UNIQUE, word VARCHAR(20), n INTEGER, data BYTEA)");
   }
   std::unique_ptr<TDataSet> RowsDataSetOn(TCustomConnection& connection, int block) override {

@@ -299,10 +299,14 @@ TEST_P(DataSetSuite, RefreshAfterTheTableWasDroppedClosesTheDataSet) {
   EXPECT_THROW(ds->Refresh(), EDatabaseError);
   EXPECT_FALSE(ds->Active());
   const std::vector<std::pair<const char*, std::function<void(TDataSet&)>>> uses = {
-      {"Next", [](TDataSet& d) { d.Next(); }},          {"Prior", [](TDataSet& d) { d.Prior(); }},
-      {"First", [](TDataSet& d) { d.First(); }},        {"Last", [](TDataSet& d) { d.Last(); }},
-      {"Edit", [](TDataSet& d) { d.Edit(); }},          {"Delete", [](TDataSet& d) { d.Delete(); }},
-      {"Refresh", [](TDataSet& d) { d.Refresh(); }},    {"GetBookmark", [](TDataSet& d) { d.GetBookmark(); }},
+      {"Next", [](TDataSet& d) { d.Next(); }},
+      {"Prior", [](TDataSet& d) { d.Prior(); }},
+      {"First", [](TDataSet& d) { d.First(); }},
+      {"Last", [](TDataSet& d) { d.Last(); }},
+      {"Edit", [](TDataSet& d) { d.Edit(); }},
+      {"Delete", [](TDataSet& d) { d.Delete(); }},
+      {"Refresh", [](TDataSet& d) { d.Refresh(); }},
+      {"GetBookmark", [](TDataSet& d) { d.GetBookmark(); }},
       {"Locate", [](TDataSet& d) { d.Locate("id", {TValue(1)}); }},
       {"field", [](TDataSet& d) { d.FieldByName("id")->AsLargeInt(); }},
   };
