@@ -11,6 +11,8 @@
 
 namespace lexhound {
 
+class TDataSet;
+
 namespace detail {
 
 // Rows of an open result, read in blocks by position (the first row is position 0). Backends read
@@ -44,11 +46,17 @@ class TStatement {
 // A database connection with transactions: the common base of the backends' database components,
 // through which queries reach their engine. Errors of the engine raise EDatabaseError with the
 // engine's message and code.
+//
+// Datasets that hold something of the connection (an open cursor, a prepared statement) are tied
+// to it: disconnecting lets go of them first (a dataset closes), so that none is left working on a
+// closed handle. A dataset freed earlier unties itself; a connection freed earlier unties its
+// datasets.
 class TCustomConnection : public TComponent {
   LEXHOUND_CLASS(TCustomConnection, TComponent)
 
  public:
   explicit TCustomConnection(TComponent* owner = nullptr) : TComponent(owner) {}
+  ~TCustomConnection() override;
 
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
@@ -74,6 +82,19 @@ class TCustomConnection : public TComponent {
   // preparation of a statement text that uses such placeholders. Connects when needed.
   virtual std::string Placeholder(int index) const = 0;
   virtual std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) = 0;
+
+  // The datasets tied to this connection, in the order they were tied.
+  const std::vector<TDataSet*>& DataSets() const { return data_sets_; }
+
+ protected:
+  // Lets every tied dataset go (see TDataSet::ConnectionClosing); a backend calls it before it
+  // closes its handle. An error of a dataset (a BeforeClose handler that raises) stops it, and the
+  // connection should then stay connected.
+  void CloseDataSets();
+
+ private:
+  friend class TDataSet;
+  std::vector<TDataSet*> data_sets_;
 };
 
 // `name` as a quoted SQL identifier: in double quotes, inner double quotes doubled.

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
+#include "data/Connection.h"
 #include "data/DataSource.h"
 #include "platform/Cleanup.h"
 
@@ -12,6 +15,14 @@ TDataSet::TDataSet(TComponent* owner) : TComponent(owner), field_defs_(this) {}
 // Subclasses close the dataset in their own destructors, while their cursor still exists.
 TDataSet::~TDataSet() {
   for (TDataSource* source : sources_) source->data_set_ = nullptr;
+  TieToConnection(nullptr);
+}
+
+void TDataSet::TieToConnection(TCustomConnection* connection) {
+  if (connection == connection_) return;
+  if (connection_ != nullptr) std::erase(connection_->data_sets_, this);
+  connection_ = connection;
+  if (connection_ != nullptr) connection_->data_sets_.push_back(this);
 }
 
 void TDataSet::CheckActive() const {
@@ -91,12 +102,7 @@ void TDataSet::Open() {
     state_ = TDataSetState::dsBrowse;
     has_record_ = InternalFirst();
   } catch (...) {
-    state_ = TDataSetState::dsInactive;
-    try {
-      InternalClose();
-    } catch (...) {
-    }
-    DestroyFields();
+    CloseCursor();
     throw;
   }
   bof_ = true;
@@ -109,15 +115,22 @@ void TDataSet::Open() {
 void TDataSet::Close() {
   if (!Active()) return;
   DoBeforeClose();
+  CloseCursor();
+  DataEvent(TDataEvent::deUpdateState);
+  DoAfterClose();
+}
+
+void TDataSet::CloseCursor() noexcept {
   state_ = TDataSetState::dsInactive;
   buffer_.clear();
   old_buffer_.clear();
   has_record_ = false;
   bof_ = eof_ = true;
-  InternalClose();
+  try {
+    InternalClose();
+  } catch (...) {
+  }
   DestroyFields();
-  DataEvent(TDataEvent::deUpdateState);
-  DoAfterClose();
 }
 
 void TDataSet::CheckBrowseMode() {
@@ -394,7 +407,15 @@ bool TDataSet::BookmarkValid(const TBookmark& bookmark) {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
-  InternalRefresh();
+  try {
+    InternalRefresh();
+  } catch (...) {
+    // The backend may have let go of its cursor before it failed to read again: open without
+    // one, the next move would reach into nothing.
+    CloseCursor();
+    DataEvent(TDataEvent::deUpdateState);
+    throw;
+  }
   has_record_ = InternalRow() != nullptr;
   if (!has_record_) bof_ = eof_ = true;
   DataEvent(TDataEvent::deDataSetChange);

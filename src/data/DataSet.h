@@ -17,6 +17,7 @@ namespace lexhound {
 
 class TDataSource;
 class TDataLink;
+class TCustomConnection;
 
 // dsSetKey: field assignments go to the search key of a keyed table (SetKey / EditKey).
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey };
@@ -127,7 +128,9 @@ class TDataSet : public TComponent {
   void EnableControls();
   bool ControlsDisabled() const { return disable_count_ > 0; }
 
-  // Re-reads the current record and whatever is buffered from the stored data.
+  // Re-reads the current record and whatever is buffered from the stored data. When the stored
+  // data cannot be read again (its table was dropped), the error reaches the caller and the dataset
+  // is closed.
   void Refresh();
 
   // Calls `each` with the integer value of field `index` of every record (null values skipped), in
@@ -199,6 +202,14 @@ class TDataSet : public TComponent {
   virtual void UpdateFieldDefs() {}
   virtual void UpdateIndexDefs() {}
 
+  // Ties the dataset to the connection it holds something of (null: unties it); see
+  // TCustomConnection. Freeing the dataset unties it.
+  void TieToConnection(TCustomConnection* connection);
+  TCustomConnection* TiedConnection() const { return connection_; }
+  // The tied connection disconnects: the dataset lets go of everything of it and unties itself.
+  // Closes the dataset here.
+  virtual void ConnectionClosing() { Close(); }
+
   void CheckActive() const;
   void SetState(TDataSetState state);
   // Data links of the sources attached to this dataset hear of changes through these.
@@ -211,9 +222,13 @@ class TDataSet : public TComponent {
   friend class TIndexDefs;
   friend class TDataSource;
   friend class TField;
+  friend class TCustomConnection;
 
   void CreateFields();
   void DestroyFields();
+  // Leaves the dataset closed, without events, whatever state its cursor is in (also after the
+  // cursor failed): InternalClose is not asked to succeed.
+  void CloseCursor() noexcept;
   void StartEditing(TDataSetState state, bool append);
   void EndEditing();
 
@@ -230,6 +245,7 @@ class TDataSet : public TComponent {
   int disable_count_ = 0;
   bool changed_while_disabled_ = false;
   std::vector<TDataSource*> sources_;
+  TCustomConnection* connection_ = nullptr;
 };
 
 }  // namespace lexhound

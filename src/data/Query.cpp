@@ -143,17 +143,23 @@ void TCustomQuery::Prepare() {
   parsed_ = detail::ParseSQL(text, [conn](int i) { return conn->Placeholder(i); });
   parsed_valid_ = true;
   statement_ = conn->PrepareStatement(parsed_.text, static_cast<int>(parsed_.names.size()));
-  prepared_on_ = conn;
+  TieToConnection(conn);
 }
 
 void TCustomQuery::UnPrepare() {
   if (cursor_) Close();
   statement_.reset();
-  prepared_on_ = nullptr;
+  TieToConnection(nullptr);
+}
+
+// The statement was prepared on the connection's handle and dies with it.
+void TCustomQuery::ConnectionClosing() {
+  Close();
+  UnPrepare();
 }
 
 detail::TStatement& TCustomQuery::Statement() {
-  if (statement_ != nullptr && prepared_on_ != QueryConnection()) UnPrepare();
+  if (statement_ != nullptr && TiedConnection() != QueryConnection()) UnPrepare();
   Prepare();
   return *statement_;
 }

@@ -134,6 +134,7 @@ class TCustomQuery : public TDataSet {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
+  void ConnectionClosing() override;
   void InternalOpen() override;
   void InternalClose() override;
   bool InternalFirst() override;
@@ -165,7 +166,6 @@ class TCustomQuery : public TDataSet {
   detail::TParsedSQL parsed_;
   bool parsed_valid_ = false;
   std::unique_ptr<detail::TStatement> statement_;
-  TCustomConnection* prepared_on_ = nullptr;
   std::unique_ptr<Cursor> cursor_;
   TUpdateSQL* update_object_ = nullptr;
   bool read_only_ = false;

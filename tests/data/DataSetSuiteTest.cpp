@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -303,6 +304,65 @@ TEST_P(DataSetSuite, BadUseRaisesClearErrors) {
   EXPECT_THROW(ds->Edit(), EDatabaseError);
   ds->Open();
   ExpectMatchesModel(*ds);
+}
+
+TEST_P(DataSetSuite, RefreshAfterTheTableWasDroppedClosesTheDataSet) {
+  auto ds = ctx_->RowsDataSet(4);
+  ds->Open();
+  Fill(*ds, 10);
+  ds->Close();
+  ds->Open();
+  ds->MoveBy(5);
+  ctx_->NewConnection()->ExecuteDirect("DROP TABLE rows");
+  EXPECT_THROW(ds->Refresh(), EDatabaseError);
+  EXPECT_FALSE(ds->Active());
+  const std::vector<std::pair<const char*, std::function<void(TDataSet&)>>> uses = {
+      {"Next", [](TDataSet& d) { d.Next(); }},
+      {"Prior", [](TDataSet& d) { d.Prior(); }},
+      {"First", [](TDataSet& d) { d.First(); }},
+      {"Last", [](TDataSet& d) { d.Last(); }},
+      {"Edit", [](TDataSet& d) { d.Edit(); }},
+      {"Delete", [](TDataSet& d) { d.Delete(); }},
+      {"Refresh", [](TDataSet& d) { d.Refresh(); }},
+      {"GetBookmark", [](TDataSet& d) { d.GetBookmark(); }},
+      {"Locate", [](TDataSet& d) { d.Locate("id", {TValue(1)}); }},
+      {"field", [](TDataSet& d) { d.FieldByName("id")->AsLargeInt(); }},
+  };
+  for (const auto& [name, use] : uses) EXPECT_THROW(use(*ds), EDatabaseError) << name;
+  EXPECT_THROW(ds->Open(), EDatabaseError);
+  EXPECT_FALSE(ds->Active());
+}
+
+// Closing a connection closes the datasets that read through it, so that none is left working on
+// a closed handle, and reconnecting lets them open again; a dataset or a connection freed first
+// leaves nothing behind that the other would reach.
+TEST_P(DataSetSuite, ClosingTheConnectionClosesItsDataSets) {
+  TCustomConnection& conn = ctx_->Connection();
+  auto ds = ctx_->RowsDataSet(4);
+  auto other = ctx_->RowsDataSet(4);
+  ds->Open();
+  Fill(*ds, 10);
+  other->Open();
+  other->Last();
+  conn.Close();
+  EXPECT_FALSE(ds->Active());
+  EXPECT_FALSE(other->Active());
+  EXPECT_THROW(other->Next(), EDatabaseError);
+  ds->Open();
+  ExpectMatchesModel(*ds);
+  other->Open();
+  other.reset();
+  ds->Close();  // a query stays prepared on the connection
+  ds.reset();
+  conn.Close();
+
+  auto own = ctx_->NewConnection();
+  auto on_own = ctx_->RowsDataSetOn(*own, 4);
+  on_own->Open();
+  ASSERT_EQ(on_own->FieldByName("id")->AsLargeInt(), 1);
+  own.reset();
+  EXPECT_FALSE(on_own->Active());
+  EXPECT_THROW(on_own->Open(), EDatabaseError);
 }
 
 // A subclass's dispatcher runs around the application's handler; a raising Before handler

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
@@ -421,6 +422,111 @@ TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
     EXPECT_NE(std::string(e.what()).find("no such table"), std::string::npos);
     EXPECT_EQ(e.NativeError(), 1);  // SQLITE_ERROR
   }
+}
+
+// A table without a rowid is told apart by its primary key: walking in blocks, bookmarks, edits
+// that move a record, deletes and refresh all go by it. The INTEGER PRIMARY KEY of such a table is
+// an ordinary column, not a rowid.
+TEST_F(SqliteTable, TablesWithoutRowidGoByTheirPrimaryKey) {
+  struct Case {
+    const char* key;
+    bool by_code;  // the primary key begins with code
+  };
+  for (const Case& c : {Case{"PRIMARY KEY (code, seg)", true}, Case{"PRIMARY KEY (seg)", false}}) {
+    SCOPED_TRACE(c.key);
+    db_.ExecuteDirect("DROP TABLE IF EXISTS wr");
+    db_.ExecuteDirect(std::string("CREATE TABLE wr (code TEXT NOT NULL, seg INTEGER NOT NULL, body TEXT, ") +
+                      c.key + ") WITHOUT ROWID");
+    std::map<std::pair<std::string, int>, std::string> model;  // in the primary key's order when by_code
+    const auto key = [&](const std::string& code, int seg) {
+      return c.by_code ? std::make_pair(code, seg) : std::make_pair(std::string(), seg);
+    };
+    TSQLiteTable t;
+    t.SetDatabase(&db_);
+    t.SetTableName("wr");
+    t.SetBlockSize(3);
+    t.Open();
+    for (int i = 11; i >= 0; --i) {
+      const std::string code = "c" + std::to_string(i % 4);
+      t.Append();
+      t.FieldByName("code")->SetAsString(code);
+      t.FieldByName("seg")->SetAsInteger(i);
+      t.FieldByName("body")->SetAsString("b" + std::to_string(i));
+      t.Post();
+      model[key(code, i)] = "b" + std::to_string(i);
+    }
+    const auto expect_model = [&] {
+      std::vector<std::string> walked, expected;
+      for (t.First(); !t.Eof(); t.Next()) walked.push_back(t.FieldByName("body")->AsString());
+      for (const auto& [k, body] : model) expected.push_back(body);
+      EXPECT_EQ(walked, expected);
+      std::vector<std::string> back;
+      for (t.Last(); !t.Bof(); t.Prior()) back.push_back(t.FieldByName("body")->AsString());
+      EXPECT_EQ(back, std::vector<std::string>(expected.rbegin(), expected.rend()));
+    };
+    t.Close();
+    t.Open();
+    expect_model();
+
+    ASSERT_TRUE(t.Locate("seg", {TValue(7)}));
+    const TBookmark mark = t.GetBookmark();
+    t.First();
+    t.GotoBookmark(mark);
+    EXPECT_EQ(t.FieldByName("body")->AsString(), "b7");
+    t.Edit();
+    t.FieldByName("body")->SetAsString("edited");
+    t.Post();
+    model[key("c3", 7)] = "edited";
+    // Changing the key moves the record, and the bookmark of its old key dies.
+    t.Edit();
+    t.FieldByName("seg")->SetAsInteger(40);
+    t.Post();
+    model.erase(key("c3", 7));
+    model[key("c3", 40)] = "edited";
+    EXPECT_FALSE(t.BookmarkValid(mark));
+    t.Refresh();
+    EXPECT_EQ(t.FieldByName("seg")->AsInteger(), 40);
+    t.Next();
+    EXPECT_TRUE(t.Eof() || t.FieldByName("seg")->AsInteger() != 40);
+    ASSERT_TRUE(t.Locate("seg", {TValue(2)}));
+    t.Delete();
+    model.erase(key("c2", 2));
+    expect_model();
+    t.Close();
+    t.Open();
+    expect_model();
+    // Another order keeps the current record.
+    ASSERT_TRUE(t.Locate("seg", {TValue(5)}));
+    t.SetIndexFieldNames("body");
+    EXPECT_EQ(t.FieldByName("seg")->AsInteger(), 5);
+    t.First();
+    EXPECT_EQ(t.FieldByName("body")->AsString(), "b0");
+  }
+}
+
+TEST_F(SqliteTable, ClosingTheDatabaseLetsGoOfQueriesThatItPrepared) {
+  db_.ExecuteDirect("CREATE TABLE p (id INTEGER); INSERT INTO p VALUES (1), (2), (3)");
+  TSQLiteQuery open;
+  open.SetDatabase(&db_);
+  open.SQL().SetText("SELECT id FROM p ORDER BY id");
+  open.Open();
+  open.Next();
+  TSQLiteQuery prepared;
+  prepared.SetDatabase(&db_);
+  prepared.SQL().SetText("INSERT INTO p VALUES (:id)");
+  prepared.Prepare();
+  db_.Close();
+  EXPECT_FALSE(open.Active());
+  EXPECT_FALSE(prepared.Prepared());
+  open.Open();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 1);
+  prepared.ParamByName("id").SetAsInteger(4);
+  EXPECT_EQ(prepared.ExecSQL(), 1);
+  open.Last();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 3);
+  open.Refresh();
+  open.Last();
+  EXPECT_EQ(open.FieldByName("id")->AsInteger(), 4);
 }
 
 }  // namespace

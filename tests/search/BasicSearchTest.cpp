@@ -48,6 +48,31 @@ TEST(BasicSearch, PlainLogicsOverRealIndex) {
   }
 }
 
+// A text table without a rowid is walked by its primary key, whether or not the key is the
+// location: the index holds every record and phrases are checked in the right records' texts.
+TEST(BasicSearch, TextTableWithoutRowid) {
+  for (const char* key : {"PRIMARY KEY (id)", "PRIMARY KEY (title, id)"}) {
+    SCOPED_TRACE(key);
+    TempDir dir;
+    const std::string source = dir.File("source.db");
+    {
+      TSQLiteDatabase db;
+      db.SetDatabaseName(source);
+      db.ExecuteDirect(
+          std::string("CREATE TABLE docs (id INTEGER NOT NULL, title TEXT NOT NULL, body TEXT, ") + key +
+          ") WITHOUT ROWID");
+      for (const Doc& d : kAnimals)
+        db.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(d.id) + ", '" + d.title + "', '" +
+                         d.body + "')");
+    }
+    SearchRig rig(source, {});
+    EXPECT_EQ(rig.Run("cat"), (Hits{1, 2, 4}));
+    EXPECT_EQ(rig.Run("cat bird", TSearchLogic::slOr), (Hits{1, 2, 3, 4}));
+    EXPECT_EQ(rig.Run("the cat", TSearchLogic::slPhrase), (Hits{1}));
+    EXPECT_EQ(rig.Run("a cat", TSearchLogic::slPhrase), (Hits{2}));
+  }
+}
+
 TEST(BasicSearch, MissingWordsAndCounters) {
   SearchRig rig(kAnimals);
   EXPECT_EQ(rig.Run("cat unicorn dog yeti"), Hits{});

@@ -194,6 +194,7 @@ void TPGConnection::SetConnectionString(const std::string& value) {
 void TPGConnection::SetConnected(bool value) {
   if (value == Connected()) return;
   if (!value) {
+    CloseDataSets();
     PQfinish(conn_);
     conn_ = nullptr;
     return;

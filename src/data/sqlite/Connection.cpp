@@ -124,6 +124,7 @@ void TSQLiteDatabase::SetDatabaseName(const std::string& value) {
 void TSQLiteDatabase::SetConnected(bool value) {
   if (value == Connected()) return;
   if (!value) {
+    CloseDataSets();
     read_pin_.reset();
     schema_version_.reset();
     reads_ = 0;

@@ -1,6 +1,7 @@
 #include "data/sqlite/Cursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,15 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, std::string table, std::vector<Column>
       width_(columns_.size() + 1),
       max_block_(static_cast<std::size_t>(std::max(block_size, 1))) {}
 
+void TSQLiteCursor::SetPrimaryKey(std::vector<int> fields) {
+  primary_key_ = std::move(fields);
+  width_ = columns_.size() + KeyCount();
+  statements_.clear();
+  count_ = pos_ = 0;
+}
+
 void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
-  if (fields.size() >= kBoundParam - 1) throw EDatabaseError("Too many fields in the index");
+  if (fields.size() + KeyCount() >= kBoundParam) throw EDatabaseError("Too many fields in the index");
   // The statements read in the order: they stay prepared when the same order is chosen again.
   if (fields != order_ || descending != descending_) statements_.clear();
   order_ = std::move(fields);
@@ -42,21 +50,50 @@ TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) 
   return it->second;
 }
 
+std::string TSQLiteCursor::KeyColumn(std::size_t i) const {
+  return primary_key_.empty() ? std::string("rowid")
+                              : QuoteIdentifier(columns_[static_cast<std::size_t>(primary_key_[i])].name);
+}
+
+TFieldType TSQLiteCursor::KeyType(std::size_t i) const {
+  return primary_key_.empty() ? TFieldType::ftLargeint
+                              : columns_[static_cast<std::size_t>(primary_key_[i])].type;
+}
+
+int TSQLiteCursor::KeyField(std::size_t i) const {
+  return primary_key_.empty() ? rowid_alias_ : primary_key_[i];
+}
+
+bool TSQLiteCursor::IsKeyField(int field) const {
+  for (std::size_t i = 0; i < KeyCount(); ++i)
+    if (KeyField(i) == field) return true;
+  return false;
+}
+
+std::string TSQLiteCursor::KeyMatch(int first) const {
+  std::string sql;
+  for (std::size_t i = 0; i < KeyCount(); ++i)
+    sql += (i ? " AND " : "") + KeyColumn(i) + " = ?" + std::to_string(first + static_cast<int>(i));
+  return sql;
+}
+
 std::string TSQLiteCursor::SelectList() const {
   std::string list = "SELECT ";
   for (const Column& c : columns_) list += QuoteIdentifier(c.name) + ",";
-  return list + "rowid FROM " + quoted_;
+  for (std::size_t i = 0; i < KeyCount(); ++i) list += (i ? "," : "") + KeyColumn(i);
+  return list + " FROM " + quoted_;
 }
 
 std::string TSQLiteCursor::OrderBy(Walk walk) const {
   const char* dir = (walk == Walk::kForward) != descending_ ? " ASC" : " DESC";
   std::string sql = " ORDER BY ";
   for (int f : order_) sql += QuoteIdentifier(columns_[static_cast<std::size_t>(f)].name) + dir + ",";
-  return sql + "rowid" + dir;
+  for (std::size_t i = 0; i < KeyCount(); ++i) sql += (i ? "," : "") + KeyColumn(i) + dir;
+  return sql;
 }
 
 TFieldType TSQLiteCursor::OrderType(std::size_t i) const {
-  return i < order_.size() ? columns_[static_cast<std::size_t>(order_[i])].type : TFieldType::ftLargeint;
+  return i < order_.size() ? columns_[static_cast<std::size_t>(order_[i])].type : KeyType(i - order_.size());
 }
 
 std::string TSQLiteCursor::BoundCondition() const {
@@ -76,7 +113,7 @@ std::string TSQLiteCursor::After(Walk walk, const std::vector<TValue>& key, std:
   const bool greater = (walk == Walk::kForward) != descending_;
   const auto col = [&](std::size_t i) {
     return i < order_.size() ? QuoteIdentifier(columns_[static_cast<std::size_t>(order_[i])].name)
-                             : std::string("rowid");
+                             : KeyColumn(i - order_.size());
   };
   const auto param = [](std::size_t i) { return "?" + std::to_string(i + 1); };
   bool nulls = false;
@@ -123,7 +160,8 @@ std::size_t TSQLiteCursor::Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk)
   while (got < limit && stmt.Step()) {
     TValue* row = &scratch_[got * width_];
     for (std::size_t i = 0; i < columns_.size(); ++i) stmt.Column(static_cast<int>(i), columns_[i].type, row[i]);
-    row[columns_.size()].SetInteger(sqlite3_column_int64(stmt.get(), static_cast<int>(columns_.size())));
+    for (std::size_t i = 0; i < KeyCount(); ++i)
+      stmt.Column(static_cast<int>(columns_.size() + i), KeyType(i), row[columns_.size() + i]);
     ++got;
   }
   if (got == 0) return 0;
@@ -165,7 +203,7 @@ bool TSQLiteCursor::Last() {
 std::size_t TSQLiteCursor::FetchFrom(const TValue* row, Walk walk) {
   key_.clear();
   for (int f : order_) key_.push_back(row[f]);
-  key_.push_back(row[columns_.size()]);
+  key_.insert(key_.end(), row + columns_.size(), row + width_);
   const bool bounded = walk == Walk::kForward && !bound_.IsNull();
   const std::string kind = walk == Walk::kBackward ? "prior:" : bounded ? "bounded next:" : "next:";
   TSqliteStmt& stmt = Statement(kind + NullMask(key_), [&] {
@@ -219,10 +257,13 @@ bool TSQLiteCursor::Prior() {
   return false;
 }
 
-bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("rowid", [&] { return SelectList() + " WHERE rowid = ?1" + kLimit; });
-  key_.assign(1, TValue(rowid));
-  stmt.Bind(1, key_[0], TFieldType::ftLargeint);
+void TSQLiteCursor::BindRowKey(TSqliteStmt& stmt, int first, const TValue* key) {
+  for (std::size_t i = 0; i < KeyCount(); ++i) stmt.Bind(first + static_cast<int>(i), key[i], KeyType(i));
+}
+
+bool TSQLiteCursor::GotoRowKey() {
+  TSqliteStmt& stmt = Statement("row", [&] { return SelectList() + " WHERE " + KeyMatch(1) + kLimit; });
+  BindRowKey(stmt, 1, key_.data());
   if (Fill(stmt, 1, Walk::kForward) == 0) return false;
   pos_ = 0;
   at_start_ = at_end_ = false;
@@ -230,10 +271,80 @@ bool TSQLiteCursor::GotoRowid(std::int64_t rowid) {
   return true;
 }
 
-bool TSQLiteCursor::RowidExists(std::int64_t rowid) {
-  TSqliteStmt& stmt = Statement("exists", [&] { return "SELECT 1 FROM " + quoted_ + " WHERE rowid = ?1"; });
+// A bookmark holds the values of the row key, each as a tag and its bytes: 'n' (null), 'i' and 'f'
+// (8 bytes of an integer or a double), 'b' (1 byte), 's' (4 bytes of length, then the bytes). It
+// lives only as long as the process, so the bytes are in the machine's order.
+std::string TSQLiteCursor::Bookmark() const {
+  std::string bookmark;
+  const auto put = [&](const void* p, std::size_t n) { bookmark.append(static_cast<const char*>(p), n); };
+  for (const TValue* v = Row() + columns_.size(); v != Row() + width_; ++v) {
+    if (v->IsInteger()) {
+      const std::int64_t i = v->ToInteger();
+      bookmark += 'i';
+      put(&i, sizeof i);
+    } else if (v->IsFloat()) {
+      const double f = v->ToFloat();
+      bookmark += 'f';
+      put(&f, sizeof f);
+    } else if (v->IsBoolean()) {
+      bookmark += 'b';
+      bookmark += v->ToBoolean() ? '\1' : '\0';
+    } else if (v->IsBytes()) {
+      const auto n = static_cast<std::uint32_t>(v->Bytes().size());
+      bookmark += 's';
+      put(&n, sizeof n);
+      bookmark += v->Bytes();
+    } else {
+      bookmark += 'n';
+    }
+  }
+  return bookmark;
+}
+
+bool TSQLiteCursor::DecodeBookmark(const std::string& bookmark) {
+  key_.clear();
+  std::size_t at = 0;
+  const auto take = [&](void* p, std::size_t n) {
+    if (bookmark.size() - at < n) return false;
+    std::memcpy(p, bookmark.data() + at, n);
+    at += n;
+    return true;
+  };
+  while (at < bookmark.size() && key_.size() < KeyCount()) {
+    const char tag = bookmark[at++];
+    if (tag == 'i' || tag == 'f') {
+      std::int64_t i;
+      double f;
+      if (!(tag == 'i' ? take(&i, sizeof i) : take(&f, sizeof f))) return false;
+      key_.push_back(tag == 'i' ? TValue(i) : TValue(f));
+    } else if (tag == 'b') {
+      char b;
+      if (!take(&b, 1)) return false;
+      key_.push_back(TValue(b != 0));
+    } else if (tag == 's') {
+      std::uint32_t n;
+      if (!take(&n, sizeof n) || bookmark.size() - at < n) return false;
+      key_.push_back(TValue(std::string_view(bookmark.data() + at, n)));
+      at += n;
+    } else if (tag == 'n') {
+      key_.emplace_back();
+    } else {
+      return false;
+    }
+  }
+  return at == bookmark.size() && key_.size() == KeyCount();
+}
+
+bool TSQLiteCursor::GotoBookmark(const std::string& bookmark) {
+  return DecodeBookmark(bookmark) && GotoRowKey();
+}
+
+bool TSQLiteCursor::BookmarkExists(const std::string& bookmark) {
+  if (!DecodeBookmark(bookmark)) return false;
+  TSqliteStmt& stmt =
+      Statement("exists", [&] { return "SELECT 1 FROM " + quoted_ + " WHERE " + KeyMatch(1); });
   TStmtReset reset(stmt);
-  stmt.Bind(1, TValue(rowid), TFieldType::ftLargeint);
+  BindRowKey(stmt, 1, key_.data());
   return stmt.Step();
 }
 
@@ -332,8 +443,10 @@ void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& as
   std::string& key = insert_key_;
   key.assign(kPrefix);
   bool defaults = false;
+  // A primary key that stands for the rowid is always written: its default could not be found again.
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const bool omit = row[i].IsNull() && ((!assigned[i] && columns_[i].has_default) ||
+    const bool written = !primary_key_.empty() && IsKeyField(static_cast<int>(i));
+    const bool omit = row[i].IsNull() && ((!assigned[i] && columns_[i].has_default && !written) ||
                                           static_cast<int>(i) == rowid_alias_);
     key += omit ? '-' : '+';
     defaults |= omit && columns_[i].has_default;
@@ -357,16 +470,22 @@ void TSQLiteCursor::Insert(std::vector<TValue>& row, const std::vector<bool>& as
       if (mask[i] == '+') stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
     stmt.Step();
   }
-  const std::int64_t rowid = sqlite3_last_insert_rowid(db_);
-  if (rowid_alias_ >= 0) row[static_cast<std::size_t>(rowid_alias_)] = TValue(rowid);
+  key_.clear();
+  if (primary_key_.empty()) {
+    const std::int64_t rowid = sqlite3_last_insert_rowid(db_);
+    if (rowid_alias_ >= 0) row[static_cast<std::size_t>(rowid_alias_)] = TValue(rowid);
+    key_.emplace_back(rowid);
+  } else {
+    for (int f : primary_key_) key_.push_back(row[static_cast<std::size_t>(f)]);
+  }
   ResetGrowth();
-  if (defaults && GotoRowid(rowid)) {
+  if (defaults && GotoRowKey()) {
     for (std::size_t i = 0; i < columns_.size(); ++i) row[i] = window_[i];
     return;
   }
   window_.resize(std::max(window_.size(), width_));
   for (std::size_t i = 0; i < columns_.size(); ++i) window_[i] = std::move(row[i]);
-  window_[columns_.size()].SetInteger(rowid);
+  std::move(key_.begin(), key_.end(), window_.begin() + static_cast<std::ptrdiff_t>(columns_.size()));
   count_ = 1;
   pos_ = 0;
   at_start_ = at_end_ = false;
@@ -382,24 +501,26 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
     if (!modified[i]) continue;
     sets += (n ? "," : "") + QuoteIdentifier(columns_[i].name) + " = ?" + std::to_string(n + 1);
     ++n;
-    moved |= static_cast<int>(i) == rowid_alias_ ||
+    moved |= IsKeyField(static_cast<int>(i)) ||
              std::find(order_.begin(), order_.end(), static_cast<int>(i)) != order_.end();
   }
   TValue* current = &window_[pos_ * width_];
   if (n > 0) {
-    TSqliteStmt& stmt = Statement("update:" + mask, [&] {
-      return "UPDATE " + quoted_ + " SET " + sets + " WHERE rowid = ?" + std::to_string(n + 1);
-    });
+    TSqliteStmt& stmt = Statement(
+        "update:" + mask, [&] { return "UPDATE " + quoted_ + " SET " + sets + " WHERE " + KeyMatch(n + 1); });
     TStmtReset reset(stmt);
     for (std::size_t i = 0, p = 1; i < columns_.size(); ++i)
       if (modified[i]) stmt.Bind(static_cast<int>(p++), row[i], columns_[i].type);
-    stmt.Bind(n + 1, current[columns_.size()], TFieldType::ftLargeint);
+    BindRowKey(stmt, n + 1, current + columns_.size());
     stmt.Step();
     if (sqlite3_changes64(db_) == 0) throw EDatabaseError("Record not found or changed by another user");
   }
   for (std::size_t i = 0; i < columns_.size(); ++i) current[i] = row[i];
-  if (rowid_alias_ >= 0 && modified[static_cast<std::size_t>(rowid_alias_)])
-    current[columns_.size()] = row[static_cast<std::size_t>(rowid_alias_)];
+  for (std::size_t i = 0; i < KeyCount(); ++i) {
+    const int f = KeyField(i);
+    if (f >= 0 && modified[static_cast<std::size_t>(f)])
+      current[columns_.size() + i] = row[static_cast<std::size_t>(f)];
+  }
   if (moved) {
     // The record may have moved in the order: keep it alone in the window.
     if (pos_ != 0) std::swap_ranges(current, current + width_, window_.begin());
@@ -412,10 +533,10 @@ void TSQLiteCursor::Update(std::vector<TValue>& row, const std::vector<bool>& mo
 
 bool TSQLiteCursor::Delete() {
   if (Row() == nullptr) throw EDatabaseError("No current record");
-  TSqliteStmt& stmt = Statement("delete", [&] { return "DELETE FROM " + quoted_ + " WHERE rowid = ?1"; });
+  TSqliteStmt& stmt = Statement("delete", [&] { return "DELETE FROM " + quoted_ + " WHERE " + KeyMatch(1); });
   {
     TStmtReset reset(stmt);
-    stmt.Bind(1, Row()[columns_.size()], TFieldType::ftLargeint);
+    BindRowKey(stmt, 1, Row() + columns_.size());
     stmt.Step();
     if (sqlite3_changes64(db_) == 0) throw EDatabaseError("Record not found or changed by another user");
   }
@@ -440,7 +561,10 @@ bool TSQLiteCursor::Delete() {
 }
 
 void TSQLiteCursor::Refresh() {
-  if (Row() != nullptr && GotoRowid(Rowid())) return;
+  if (Row() != nullptr) {
+    key_.assign(Row() + columns_.size(), Row() + width_);
+    if (GotoRowKey()) return;
+  }
   First();
 }
 

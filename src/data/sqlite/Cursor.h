@@ -11,9 +11,10 @@
 namespace lexhound::detail {
 
 // The keyed cursor of an SQLite table: a window of consecutive records of the active order, read
-// by keyset paging on (order fields..., rowid), which is unique, so that each block continues
-// exactly after (or before) the block it follows. A block of the window holds, per record, the
-// stored values of the fields and, last, the rowid.
+// by keyset paging on (order fields..., row key), which is unique, so that each block continues
+// exactly after (or before) the block it follows. The row key tells records apart: the rowid, or
+// the primary key of a table without one (WITHOUT ROWID). A block of the window holds, per record,
+// the stored values of the fields and, last, the values of the row key.
 //
 // Statements are prepared on first use and kept, keyed by their shape (kind, and which bound key
 // values are null: row-value comparisons never match a null, so keys holding nulls use an
@@ -29,6 +30,8 @@ class TSQLiteCursor {
 
   // The field that is an alias of the rowid (INTEGER PRIMARY KEY), or -1.
   void SetRowidAlias(int field) { rowid_alias_ = field; }
+  // The table has no rowid: its primary key `fields` are the row key. Before the first move.
+  void SetPrimaryKey(std::vector<int> fields);
   // The active order as field positions; empty for rowid order. Keeps no window.
   void SetOrder(std::vector<int> fields, bool descending);
 
@@ -37,9 +40,12 @@ class TSQLiteCursor {
   bool Next();
   bool Prior();
   const TValue* Row() const { return pos_ < count_ ? &window_[pos_ * width_] : nullptr; }
-  std::int64_t Rowid() const { return Row()[columns_.size()].ToInteger(); }
-  bool GotoRowid(std::int64_t rowid);
-  bool RowidExists(std::int64_t rowid);
+  // The row key of the current record, as an opaque bookmark.
+  std::string Bookmark() const;
+  // Makes the record of a bookmark current; false (position kept) when it no longer exists or the
+  // bookmark is not one of this cursor's.
+  bool GotoBookmark(const std::string& bookmark);
+  bool BookmarkExists(const std::string& bookmark);
   bool Locate(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options);
   // First record whose first key.size() order fields equal `key` (or, nearest, follow it).
   bool Seek(const std::vector<TValue>& key, bool nearest);
@@ -59,6 +65,20 @@ class TSQLiteCursor {
   template <typename MakeSql>
   TSqliteStmt& Statement(const std::string& key, MakeSql make_sql);
   std::string SelectList() const;
+  std::size_t KeyCount() const { return primary_key_.empty() ? 1 : primary_key_.size(); }
+  std::string KeyColumn(std::size_t i) const;
+  TFieldType KeyType(std::size_t i) const;
+  // The field that holds value i of the row key, or -1 for a rowid that no field shows.
+  int KeyField(std::size_t i) const;
+  bool IsKeyField(int field) const;
+  // Binds the row key `key` to the parameters from `first` on.
+  void BindRowKey(TSqliteStmt& stmt, int first, const TValue* key);
+  // "k1 = ?first AND k2 = ?first+1 ..." over the row key.
+  std::string KeyMatch(int first) const;
+  // Reads the row key of `bookmark` into key_; false when it is not one.
+  bool DecodeBookmark(const std::string& bookmark);
+  // The record whose row key is in key_.
+  bool GotoRowKey();
   std::string OrderBy(Walk walk) const;
   // Condition "after `key` in the walk's direction" on the first `count` order columns (the
   // rowid being the last order column); `inclusive` admits equality.
@@ -91,12 +111,13 @@ class TSQLiteCursor {
   std::string table_;
   std::string quoted_;
   std::vector<Column> columns_;
-  std::size_t width_;  // columns + rowid
+  std::size_t width_;  // columns + row key
   std::size_t max_block_;
   std::size_t block_ = 16;
   std::vector<int> order_;
   bool descending_ = false;
   int rowid_alias_ = -1;
+  std::vector<int> primary_key_;  // the row key's fields; empty: the rowid
   std::map<std::string, TSqliteStmt> statements_;
   std::string insert_key_;  // Insert's statement key, kept for its buffer
 

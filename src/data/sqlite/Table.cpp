@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -143,6 +142,9 @@ bool TSQLiteTable::ReadColumns() {
           for (char& c : sql) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
           autoincrement = sql.find("AUTOINCREMENT") != std::string::npos;
         });
+  bool without_rowid = false;
+  Query(db, "SELECT wr FROM pragma_table_list(?1) WHERE schema = 'main'", {TableName()},
+        [&](sqlite3_stmt* s) { without_rowid = sqlite3_column_int(s, 0) != 0; });
   std::vector<TFieldDef> defs;
   std::vector<TColumnTraits> traits;
   int pk_columns = 0;
@@ -155,17 +157,20 @@ bool TSQLiteTable::ReadColumns() {
           pk_columns += pk;
           if (pk && autoincrement && SameText(declared, "INTEGER")) type = TFieldType::ftAutoInc;
           defs.push_back(TFieldDef{Text(s, 0), type, size, sqlite3_column_int(s, 2) != 0});
-          traits.push_back({sqlite3_column_int(s, 4) != 0, pk && SameText(declared, "INTEGER")});
+          traits.push_back(
+              {sqlite3_column_int(s, 4) != 0, pk && SameText(declared, "INTEGER"), sqlite3_column_int(s, 3)});
         });
   if (defs.empty()) return false;
-  // Only a lone INTEGER PRIMARY KEY is the rowid itself (and can autoincrement).
-  if (pk_columns != 1) {
+  // Only a lone INTEGER PRIMARY KEY of a table with a rowid is the rowid itself (and can
+  // autoincrement).
+  if (pk_columns != 1 || without_rowid) {
     for (TFieldDef& d : defs)
       if (d.DataType == TFieldType::ftAutoInc) d.DataType = TFieldType::ftInteger;
     for (TColumnTraits& t : traits) t.integer_key = false;
   }
   field_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
   column_traits_ = std::move(traits);
+  without_rowid_ = without_rowid;
   return true;
 }
 
@@ -238,18 +243,27 @@ void TSQLiteTable::InternalOpen() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   TSQLiteDatabase& db = Db();
   lock_ = std::make_unique<detail::TTableLock>(LockKey(), Exclusive());
+  TieToConnection(&db);
   UpdateFieldDefs();
   UpdateIndexDefs();
   std::vector<detail::TSQLiteCursor::Column> columns;
   int alias = -1;
+  std::vector<int> primary_key;
   sqlite3* handle = db.Handle();
   for (std::size_t i = 0; i < column_traits_.size(); ++i) {
     const TFieldDef& def = FieldDefs()[static_cast<int>(i)];
     columns.push_back({def.Name, def.DataType, column_traits_[i].has_default});
     if (column_traits_[i].integer_key) alias = static_cast<int>(i);
+    const int position = column_traits_[i].pk_position;
+    if (without_rowid_ && position > 0) {
+      if (primary_key.size() < static_cast<std::size_t>(position))
+        primary_key.resize(static_cast<std::size_t>(position));
+      primary_key[static_cast<std::size_t>(position - 1)] = static_cast<int>(i);
+    }
   }
   cursor_ = std::make_unique<detail::TSQLiteCursor>(handle, TableName(), std::move(columns), block_size_);
   cursor_->SetRowidAlias(alias);
+  if (without_rowid_) cursor_->SetPrimaryKey(std::move(primary_key));
   const TOrder order = ResolveOrder();
   cursor_->SetOrder(OrderFields(order), order.descending);
 }
@@ -270,6 +284,7 @@ void TSQLiteTable::InternalClose() {
   while (reads_ > 0) EndRead();
   cursor_.reset();
   lock_.reset();
+  TieToConnection(nullptr);
 }
 
 bool TSQLiteTable::InternalFirst() { return Cursor().First(); }
@@ -278,27 +293,10 @@ bool TSQLiteTable::InternalNext() { return Cursor().Next(); }
 bool TSQLiteTable::InternalPrior() { return Cursor().Prior(); }
 const TValue* TSQLiteTable::InternalRow() const { return cursor_ ? cursor_->Row() : nullptr; }
 
-TBookmark TSQLiteTable::InternalGetBookmark() {
-  const std::int64_t rowid = Cursor().Rowid();
-  return TBookmark(reinterpret_cast<const char*>(&rowid), sizeof rowid);
-}
-
-namespace {
-bool BookmarkRowid(const TBookmark& bookmark, std::int64_t& rowid) {
-  if (bookmark.size() != sizeof rowid) return false;
-  std::memcpy(&rowid, bookmark.data(), sizeof rowid);
-  return true;
-}
-}  // namespace
-
-bool TSQLiteTable::InternalGotoBookmark(const TBookmark& bookmark) {
-  std::int64_t rowid;
-  return BookmarkRowid(bookmark, rowid) && Cursor().GotoRowid(rowid);
-}
-
+TBookmark TSQLiteTable::InternalGetBookmark() { return Cursor().Bookmark(); }
+bool TSQLiteTable::InternalGotoBookmark(const TBookmark& bookmark) { return Cursor().GotoBookmark(bookmark); }
 bool TSQLiteTable::InternalBookmarkValid(const TBookmark& bookmark) {
-  std::int64_t rowid;
-  return BookmarkRowid(bookmark, rowid) && Cursor().RowidExists(rowid);
+  return Cursor().BookmarkExists(bookmark);
 }
 
 bool TSQLiteTable::InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
@@ -319,12 +317,11 @@ void TSQLiteTable::InternalRefresh() { Cursor().Refresh(); }
 
 void TSQLiteTable::DoOrderChanged() {
   detail::TSQLiteCursor& cursor = Cursor();
-  const bool had_row = cursor.Row() != nullptr;
-  const std::int64_t rowid = had_row ? cursor.Rowid() : 0;
+  const TBookmark current = cursor.Row() != nullptr ? cursor.Bookmark() : TBookmark();
   IndexDefs().Update();
   const TOrder order = ResolveOrder();
   cursor.SetOrder(OrderFields(order), order.descending);
-  if (!had_row || !cursor.GotoRowid(rowid)) cursor.First();
+  if (current.empty() || !cursor.GotoBookmark(current)) cursor.First();
   CursorPositioned(cursor.Row() != nullptr);
 }
 

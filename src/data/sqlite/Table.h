@@ -17,11 +17,12 @@ class TTableLock;
 // A keyed table over any table of an SQLite database file, including tables the application
 // created itself. Declared column types map to field types (INTEGER to integer, VARCHAR(n) to a
 // string of size n, TEXT to memo, BLOB to blob, REAL to float, ...); an INTEGER PRIMARY KEY is the
-// table's primary order (rowid order).
+// table's primary order (rowid order). A table without a rowid (WITHOUT ROWID) is walked by its
+// primary key, which then serves wherever the rowid serves: bookmarks, positioning, updates.
 //
 // Records are read in blocks in the active order (keyset paging over the order's fields and the
-// rowid), through statements prepared once per table; locate, go to key, go to nearest, insert,
-// edit and delete each run one prepared statement.
+// rowid or primary key), through statements prepared once per table; locate, go to key, go to nearest,
+// insert, edit and delete each run one prepared statement.
 //
 // The database is Database when set, otherwise the shared connection of the file DatabaseName.
 // Index names are stored with the table name in front ("table:name") because SQLite index names
@@ -104,11 +105,13 @@ class TSQLiteTable : public TCustomTable {
   struct TColumnTraits {
     bool has_default;
     bool integer_key;  // the INTEGER PRIMARY KEY column, which is the rowid
+    int pk_position;   // position in the primary key from 1; 0 outside it
   };
   // Reads the columns into field_defs_copy_ and column_traits_ unless they are current; false when
   // the table does not exist.
   bool ReadColumns();
   std::vector<TColumnTraits> column_traits_;
+  bool without_rowid_ = false;  // of the table of field_defs_copy_
   TSchemaCopy<TIndexDef> index_defs_copy_;
   std::unique_ptr<detail::TSQLiteCursor> cursor_;
   std::unique_ptr<detail::TTableLock> lock_;
