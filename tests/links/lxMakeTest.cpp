@@ -2,6 +2,8 @@
 // independent model of the expected index.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -291,6 +293,47 @@ TEST(MakeSQLite, MakeWhileTheWordsTableIsOpenElsewhereChangesNothing) {
   reader.Close();
   EXPECT_EQ(rig.WordRows(), before);
   // Once the table is free, the make goes through.
+  rig.Make().Execute();
+  EXPECT_EQ(rig.WordRows(), before);
+}
+
+TEST(MakeSQLite, MakeWhileAnotherProgramHasTheWordsTableOpenChangesNothing) {
+  SQLiteRig rig(kSmallDocs);
+  rig.Make().Execute();
+  rig.WordsTable().Close();
+  const std::vector<StoredRow> before = rig.WordRows();
+  int opened[2];
+  int finish[2];
+  ASSERT_EQ(pipe(opened), 0);
+  ASSERT_EQ(pipe(finish), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other program opens the words table through its own connection and keeps it open.
+    int status = 1;
+    try {
+      TSQLiteDatabase db;
+      db.SetDatabaseName(rig.Path());
+      TSQLiteTable words;
+      words.SetDatabase(&db);
+      words.SetTableName("words");
+      words.Open();
+      status = write(opened[1], "o", 1) == 1 ? 0 : 1;
+      char c = 0;
+      if (read(finish[0], &c, 1) != 1) status = 1;
+    } catch (...) {
+    }
+    _exit(status);
+  }
+  char c = 0;
+  ASSERT_EQ(read(opened[0], &c, 1), 1);
+  EXPECT_THROW(rig.Make().Execute(), EDatabaseError);
+  EXPECT_EQ(rig.WordRows(), before);
+  ASSERT_EQ(write(finish[1], "f", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {opened[0], opened[1], finish[0], finish[1]}) close(fd);
   rig.Make().Execute();
   EXPECT_EQ(rig.WordRows(), before);
 }

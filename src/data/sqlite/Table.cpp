@@ -1,7 +1,11 @@
 #include "data/sqlite/Table.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -13,33 +17,79 @@ namespace lexhound {
 
 namespace detail {
 
-// Exclusive opening within the process: a table opened exclusively keeps every other dataset of
-// the process from opening it, and cannot be opened so while another has it open.
+// Exclusive opening: a table opened exclusively keeps every other dataset from opening it, and
+// cannot be opened so while another has it open. Within the program a table of locks says so;
+// between programs a lock file beside the database does, a lock on one byte of it per table name
+// (read for shared, write for exclusive) held by the first holder in the program until the last
+// lets go. Locks of the open file description are held by the descriptor alone, whatever else the
+// program opens and closes. Where no lock file can be made (an in-memory or read-only database)
+// only the program's own datasets are kept apart.
 class TTableLock {
  public:
-  TTableLock(std::string key, bool exclusive) : key_(std::move(key)), exclusive_(exclusive) {
+  TTableLock(const TTableName& name, bool exclusive) : key_(name.file + "\n" + name.table), exclusive_(exclusive) {
     std::lock_guard<std::mutex> guard(Mutex());
-    Entry& e = Table()[key_];
-    if (e.exclusive || (exclusive_ && e.shared > 0)) {
-      if (e.shared == 0 && !e.exclusive) Table().erase(key_);
-      throw EDatabaseError("Table is busy: it is open exclusively or, for exclusive use, open elsewhere");
+    auto [it, fresh] = Table().try_emplace(key_);
+    Entry& e = it->second;
+    if (fresh) {
+      e.fd = LockOtherPrograms(name, exclusive_);
+      if (e.fd == kBusy) {
+        Table().erase(it);
+        Busy();
+      }
+    } else if (e.exclusive || exclusive_) {
+      Busy();
     }
     exclusive_ ? void(e.exclusive = true) : void(++e.shared);
   }
   ~TTableLock() {
     std::lock_guard<std::mutex> guard(Mutex());
-    Entry& e = Table()[key_];
+    auto it = Table().find(key_);
+    Entry& e = it->second;
     exclusive_ ? void(e.exclusive = false) : void(--e.shared);
-    if (e.shared == 0 && !e.exclusive) Table().erase(key_);
+    if (e.shared == 0 && !e.exclusive) {
+      if (e.fd >= 0) close(e.fd);
+      Table().erase(it);
+    }
   }
   TTableLock(const TTableLock&) = delete;
   TTableLock& operator=(const TTableLock&) = delete;
 
  private:
+  static constexpr int kBusy = -2;
+
   struct Entry {
     int shared = 0;
     bool exclusive = false;
+    int fd = -1;  // the lock file, holding this table's byte; -1 without one
   };
+
+  [[noreturn]] static void Busy() {
+    throw EDatabaseError("Table is busy: it is open exclusively or, for exclusive use, open elsewhere");
+  }
+
+  // The lock file's descriptor holding the table's byte, -1 when there is no lock file, kBusy when
+  // another program holds the byte in a conflicting way.
+  static int LockOtherPrograms(const TTableName& name, bool exclusive) {
+    if (name.file.empty() || name.file == ":memory:") return -1;
+    const std::string path = name.file + "-lexhound-locks";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file made by another user may be readable only: shared opens can still take part.
+    if (fd < 0 && !exclusive) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct flock lock {};
+    lock.l_type = static_cast<short>(exclusive ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    // Far beyond anything written, one byte per table name (FNV-1a).
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (unsigned char c : name.table) hash = (hash ^ c) * 1099511628211ULL;
+    lock.l_start = static_cast<off_t>(hash >> 2);
+    lock.l_len = 1;
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return fd;
+    const bool busy = errno == EAGAIN || errno == EACCES;
+    close(fd);
+    return busy ? kBusy : -1;
+  }
+
   // Never destroyed: tables still open while the program exits release their locks after the
   // function-local statics of other units are gone.
   static std::mutex& Mutex() {
@@ -230,19 +280,19 @@ std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {
   return fields;
 }
 
-std::string TSQLiteTable::LockKey() {
+detail::TTableName TSQLiteTable::LockName() {
   const std::string& file = Db().DatabaseName();
   std::error_code ec;
   const auto path = std::filesystem::weakly_canonical(file, ec);
   std::string table = TableName();
   for (char& c : table) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-  return (ec ? file : path.string()) + "\n" + table;
+  return {ec ? file : path.string(), table};
 }
 
 void TSQLiteTable::InternalOpen() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   TSQLiteDatabase& db = Db();
-  lock_ = std::make_unique<detail::TTableLock>(LockKey(), Exclusive());
+  lock_ = std::make_unique<detail::TTableLock>(LockName(), Exclusive());
   TieToConnection(&db);
   UpdateFieldDefs();
   UpdateIndexDefs();
@@ -381,7 +431,7 @@ void TSQLiteTable::DoCreateTable() {
 
 void TSQLiteTable::DoDeleteTable() {
   // Not under a dataset of this program that has the table open.
-  detail::TTableLock hold(LockKey(), true);
+  detail::TTableLock hold(LockName(), true);
   Db().ExecuteDirect("DROP TABLE " + QuoteIdentifier(TableName()));
 }
 

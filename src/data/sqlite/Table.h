@@ -12,6 +12,13 @@ namespace lexhound {
 namespace detail {
 class TSQLiteCursor;
 class TTableLock;
+
+// A table as the locks of exclusive opening know it: the database file's canonical path and the
+// table name in lower case.
+struct TTableName {
+  std::string file;
+  std::string table;
+};
 }
 
 // A keyed table over any table of an SQLite database file, including tables the application
@@ -80,8 +87,8 @@ class TSQLiteTable : public TCustomTable {
   TSQLiteDatabase& Db();
   detail::TSQLiteCursor& Cursor() const;
   std::string PhysicalIndexName(const std::string& name) const;
-  // Names the table among the tables open in this program: the database file and the table name.
-  std::string LockKey();
+  // The table among the tables open anywhere: its database file and its name.
+  detail::TTableName LockName();
   std::vector<int> OrderFields(const TOrder& order) const;
 
   // Definitions as last read from the schema, with where and at which schema version: read again
