@@ -17,6 +17,15 @@ if(LEXHOUND_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(lexhound_options INTERFACE -fsanitize=address,undefined)
 endif()
+# ThreadSanitizer cannot be combined with AddressSanitizer: a build of its own, for the code that
+# runs work on more than one thread.
+if(LEXHOUND_SANITIZE_THREAD)
+  if(LEXHOUND_SANITIZE)
+    message(FATAL_ERROR "LEXHOUND_SANITIZE_THREAD and LEXHOUND_SANITIZE exclude each other")
+  endif()
+  target_compile_options(lexhound_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(lexhound_options INTERFACE -fsanitize=thread)
+endif()
 
 # lexhound_add_layer(NAME KIND DIRS dir... [DEPS target...] [PRIVATE_DEPS target...])
 #   KIND is SHARED, STATIC or OBJECT; the sources are every *.cpp directly in each of DIRS. A SHARED

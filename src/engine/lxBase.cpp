@@ -206,6 +206,22 @@ bool TlxBaseCache::RecordLocation(const std::string& word, std::uint32_t, std::i
   return true;
 }
 
+void TlxBaseCache::TakeBlocks(const TTakeBlock& take) {
+  Iterate(
+      [&take](const std::string& word, void* block, bool& del) {
+        if (block != nullptr) {
+          take(word, block);
+          del = true;
+        }
+        return true;
+      },
+      false, false);
+}
+
+std::int32_t TlxBaseCache::ImageOf(const void* block, void* target, TlxBaseBits& bits) const {
+  return HoldsCompressedImage(block, &bits) ? 0 : bits.Compress(block, target);
+}
+
 void TlxBaseCache::CountRepeats(std::int32_t count) {
   counter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter_) + static_cast<std::uint32_t>(count));
   hit_count_ += count;

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/lxUtils.h"
 #include "platform/Classes.h"
+#include "platform/Relaxed.h"
 #include "platform/Set.h"
 #include "platform/StBits.h"
 #include "platform/Strings.h"
@@ -163,16 +165,20 @@ class TlxEngine : public TlxBase {
   TlxWordsLink* WordsLink() const { return words_link_; }
   void SetWordsLink(TlxWordsLink* value);
 
-  // --- State protocol.
+  // --- State protocol. State() and Aborted() may be read from any thread (a build's second thread
+  // reads them while the engine's thread aborts); the state changes on the engine's thread only.
   TEngineStates State() const { return state_; }
   // Announces the states entered (BeforeState, ordinal order) and left (AfterState, ordinal order),
-  // each filtered by this engine's StateMask; notice handlers still see the previous State(). Then
-  // State() becomes `value` (also when a notice raised: the error then propagates and no event
-  // fires) and OnStateChange is told, so a handler that calls Abort adds to the new state.
+  // each filtered by this engine's StateMask, then tells OnStateChange; notice handlers and the
+  // event still see the previous State(), so that a progress display can tell which members change.
+  // Then State() becomes `value`, also when a notice or the event raised (the error then propagates;
+  // a notice that raised skips the event). A notice handler that changes the state itself works from
+  // the previous state and is overridden by `value`, except for an Abort: an abort asked for while
+  // the change is under way (a Cancel button reached from a handler) is kept in the new state.
   void SetState(TEngineStates value);
   // Adds esAbort to the state.
   virtual void Abort();
-  bool Aborted() const { return state_.Contains(TEngineState::esAbort); }
+  bool Aborted() const { return State().Contains(TEngineState::esAbort); }
 
   // Passes the notice on to words link, text link, bits, cache (each when assigned and interested),
   // then sizes the work buffer to one compressed image of the largest set.
@@ -266,9 +272,6 @@ class TlxEngine : public TlxBase {
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // Whether `block` already holds the compressed image a row stores (else it is a copy image or a
-  // location list, compressed on the way).
-  bool HoldsCompressedImage(const void* block) const;
   // Stores the block's image as the current row's set, compressing a copy image first.
   void SaveImage(void* block);
   // Inserts a words row for `word` in the current segment with the block's set.
@@ -287,7 +290,7 @@ class TlxEngine : public TlxBase {
   std::int32_t offset_ = 0;
   std::int32_t segment_ = 0;
   std::int32_t segment_size_ = kNoSegments;
-  TEngineStates state_;
+  TRelaxed<TEngineStates> state_;
   TlxWordsLink* words_link_ = nullptr;
   TlxTextLink* text_link_ = nullptr;
   TUpperCaseProc upper_case_proc_ = nullptr;
@@ -304,6 +307,8 @@ class TlxEngine : public TlxBase {
   // True until the first SetLocation after creation or Reset: then every location selects its
   // segment and offset, even one equal to Location().
   bool location_unset_ = true;
+  // Aborts asked for so far: SetState keeps esAbort when this moved during its change.
+  std::uint32_t abort_requests_ = 0;
 };
 
 // Base of the engines that work on an existing index (updates, append, searches): loads the index's
@@ -479,6 +484,11 @@ class TlxWordsLink : public TlxBase {
   bool segmented_ = false;
 };
 
+// Whether `block` holds a compressed image rather than a copy image at the capacity of `bits`: its
+// count is negative, or it is empty and its size is not that of a copy image (with no `bits`, any
+// empty block).
+bool HoldsCompressedImage(const void* block, TlxBaseBits* bits);
+
 // Contract of the bit-set holder through which engines and cache handle location sets.
 //
 // Block images (all integers 32-bit signed little-endian): offset 0 the stamp (the cache's), 4 the
@@ -552,8 +562,9 @@ class TlxBaseCache : public TlxBase {
   // A build's recording of location `bit` for `word`: nothing for a word without a block or one
   // stamped above `limit` (returns false); otherwise the word, added when missing, gets `bit` in its
   // set and a fresh stamp (returns true). The base retrieves a copy image and sets the bit in it
-  // through `bits`; a cache may keep the sets of a build in another form meanwhile, provided `bits`
-  // can load and compress it. `hash` is WordHash(word).
+  // through `bits`. A cache may keep the sets of a build in a form of its own meanwhile; such a block
+  // leaves the cache only through TakeBlocks, and `bits`, Retrieve and Iterate see only copy and
+  // compressed images. `hash` is WordHash(word).
   virtual bool RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit, std::int32_t limit,
                               TlxBaseBits& bits);
   bool RecordLocation(const std::string& word, std::int32_t bit, std::int32_t limit, TlxBaseBits& bits) {
@@ -575,6 +586,24 @@ class TlxBaseCache : public TlxBase {
   // Calls `event` for every cached word until it returns false; drops words it marks; with
   // `free_all` gives every block back; with `clear_after` empties the cache.
   virtual void Iterate(const TIterateEvent& event, bool free_all, bool clear_after) = 0;
+
+  // Called with a word and its block, which is now the caller's (to give back with FreeMemory).
+  using TTakeBlock = std::function<void(const std::string& word, void* block)>;
+  // Drops every word that has a block, handing the block to `take` as it is: in a build's own form
+  // (see RecordLocation) or as an image. `take` may give blocks back. The base drops them through
+  // Iterate.
+  virtual void TakeBlocks(const TTakeBlock& take);
+  // Writes the compressed image of `block` (one handed over by TakeBlocks) into `target`, which has
+  // room for bits.CompressBufferSize() bytes, and returns its Size; returns 0 when the block itself is
+  // that image. Changes nothing in the cache: a second thread may call it while the engine's thread
+  // gives other blocks back.
+  virtual std::int32_t ImageOf(const void* block, void* target, TlxBaseBits& bits) const;
+
+  // While a build works on the cache on a second thread, `wait_idle` waits until that thread is
+  // idle. Walks of the cache (statistics, Iterate) call it first, so that an event handler on the
+  // engine's thread may read them in the middle of a build; the counters need no wait. Empty: no
+  // second thread.
+  void SetBackgroundWork(std::function<void()> wait_idle) { background_work_ = std::move(wait_idle); }
 
   // The memory limit in kilobytes. Values up to 1048575 are kilobytes, larger ones bytes.
   std::int32_t MemoryLimit() const { return memory_limit_ / 1024; }
@@ -598,16 +627,26 @@ class TlxBaseCache : public TlxBase {
   std::int32_t PurgeMark() const { return purge_mark_; }
 
  protected:
+  // Waits until the engine's second thread (if any) has stopped working on the cache; a walk of the
+  // cache from the engine's thread calls this first.
+  void WaitForBackgroundWork() const {
+    if (background_work_) background_work_();
+  }
+
   std::int32_t block_size_ = 0;
-  std::int32_t compress_mark_ = 0;
-  std::int32_t counter_ = 0;
-  std::int32_t delete_count_ = 0;
-  std::int32_t hit_count_ = 0;
-  std::int32_t add_count_ = 0;
-  std::int32_t peak_memory_ = 0;
-  std::int32_t memory_limit_ = 1000 * 1024;
-  std::int32_t memory_used_ = 0;
-  std::int32_t purge_mark_ = 0;
+  // Counters: written by the thread working on the cache, read by progress displays on another.
+  TRelaxed<std::int32_t> compress_mark_ = 0;
+  TRelaxed<std::int32_t> counter_ = 0;
+  TRelaxed<std::int32_t> delete_count_ = 0;
+  TRelaxed<std::int32_t> hit_count_ = 0;
+  TRelaxed<std::int32_t> add_count_ = 0;
+  TRelaxed<std::int32_t> peak_memory_ = 0;
+  TRelaxed<std::int32_t> memory_limit_ = 1000 * 1024;
+  TRelaxed<std::int32_t> memory_used_ = 0;
+  TRelaxed<std::int32_t> purge_mark_ = 0;
+
+ private:
+  std::function<void()> background_work_;
 };
 
 }  // namespace lexhound

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
 #include "platform/Clock.h"
@@ -100,20 +99,23 @@ void TlxEngine::Notification(TComponent* component, TOperation operation) {
 // State protocol
 
 void TlxEngine::SetState(TEngineStates value) {
-  if (value == state_) return;
-  const TEngineStates old = state_;
-  {
-    // Notices may raise; State still becomes `value` so that a later call can restore cleanly.
-    TFinally assign([this, value] { state_ = value; });
-    for (TEngineState s : (value - old) * state_mask_) BeforeState(*this, s);
-    for (TEngineState s : (old - value) * state_mask_) AfterState(*this, s);
-  }
-  // Fired once State() is `value`, so that a handler calling Abort (or SetState) builds on the new
-  // state and is not overwritten by this call.
+  const TEngineStates old = State();
+  if (value == old) return;
+  const std::uint32_t aborts = abort_requests_;
+  // Notices may raise; State still becomes `value` so that a later call can restore cleanly. An
+  // Abort from a handler of this change built on the old state: it must outlive the assignment.
+  TFinally assign([this, value, aborts] {
+    state_ = abort_requests_ != aborts ? value + TEngineState::esAbort : value;
+  });
+  for (TEngineState s : (value - old) * state_mask_) BeforeState(*this, s);
+  for (TEngineState s : (old - value) * state_mask_) AfterState(*this, s);
   if (OnStateChange) OnStateChange(this, value);
 }
 
-void TlxEngine::Abort() { SetState(state_ + TEngineState::esAbort); }
+void TlxEngine::Abort() {
+  ++abort_requests_;
+  SetState(State() + TEngineState::esAbort);
+}
 
 void TlxEngine::BeforeState(TlxEngine& engine, TEngineState state) {
   auto tell = [&engine, state](TlxBase* target) {
@@ -203,16 +205,13 @@ std::uint32_t TlxEngine::ElapsedTime(std::uint32_t start) { return GetTickCount(
 // ---------------------------------------------------------------------------------------------
 // Cache write-back
 
-bool TlxEngine::HoldsCompressedImage(const void* block) const {
+bool HoldsCompressedImage(const void* block, TlxBaseBits* bits) {
   const std::int32_t count = BlockField(block, 1);
-  // A negative count marks a compressed image (or a location list, compressed here); so does an
-  // empty set whose size is not that of a copy image at the current capacity.
-  return !image::IsList(block) &&
-         (count < 0 || (count == 0 && (bits_ == nullptr || BlockField(block, 2) != bits_->CopyBufferSize())));
+  return count < 0 || (count == 0 && (bits == nullptr || BlockField(block, 2) != bits->CopyBufferSize()));
 }
 
 void TlxEngine::SaveImage(void* block) {
-  if (HoldsCompressedImage(block)) {
+  if (HoldsCompressedImage(block, bits_)) {
     words_link_->SaveData(block);
     return;
   }
@@ -228,7 +227,7 @@ void TlxEngine::InsertRow(const std::string& word, void* block) {
 }
 
 void TlxEngine::InsertImage(const std::string& word, const std::function<void()>& save_image) {
-  if (state_.Contains(TEngineState::esWriting) && Aborted()) return;
+  if (State().Contains(TEngineState::esWriting) && Aborted()) return;
   CheckNil(words_link_, kErrWordsLinkNotAssigned);
   words_link_->Insert();
   words_link_->SetLike(like_key_(word));
@@ -257,7 +256,7 @@ bool TlxEngine::iUpdate(const std::string& word, void* block, bool&) {
 
 bool TlxEngine::iPost(const std::string& word, void* block, bool& del) {
   InsertRow(word, block);
-  if (block != nullptr && state_.Contains(TEngineState::esMake) && cache_ != nullptr) {
+  if (block != nullptr && State().Contains(TEngineState::esMake) && cache_ != nullptr) {
     cache_->FreeMemory(block);
     // The entry must not keep pointing at the freed block, also if the walk stops early.
     del = true;

@@ -56,9 +56,10 @@ inline constexpr std::size_t kPayload = 24;
 inline constexpr std::int32_t kCopyHeader = 12;
 inline constexpr std::int32_t kCompressedHeader = 24;
 
-// Location list: the word cache's form of a set during a build, never stored. The header of a
-// compressed image with Method -1 and Size the block's allocated length (a multiple of 16), followed
-// by all Count elements ascending, 32-bit each: appending a location costs one store.
+// Location list: the word cache's own form of a set during a build, neither of the two images: never
+// stored, and handed out only to the build, which compresses it (TlxBaseCache::TakeBlocks). The
+// header of a compressed image with Method -1 and Size the block's allocated length (a multiple of
+// 16), followed by all Count elements ascending, 32-bit each: appending a location costs one store.
 inline constexpr std::int32_t kListMethod = -1;
 inline constexpr std::size_t kListElements = 24;
 

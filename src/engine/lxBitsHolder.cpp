@@ -11,10 +11,6 @@ namespace {
 
 bool IsCompressed(const void* block) { return image::ReadInt(block, image::kCount) < 0; }
 
-const std::int32_t* ListElements(const void* list) {
-  return reinterpret_cast<const std::int32_t*>(static_cast<const std::uint8_t*>(list) + image::kListElements);
-}
-
 }  // namespace
 
 TlxBits::TlxBits(TComponent* owner) : TlxBaseBits(owner), bits_(0) {}
@@ -34,12 +30,6 @@ void TlxBits::SetCapacity(std::int32_t n) {
 bool TlxBits::BitIsSet(std::int32_t n) { return n >= 0 && n <= bits_.Max() && bits_.BitIsSet(n); }
 
 std::int32_t TlxBits::Compress(const void* source, void* target) {
-  if (source != nullptr && image::IsList(source)) {
-    const std::int32_t size = TcvBits::CompressList(ListElements(source), -image::ReadInt(source, image::kCount),
-                                                    bits_.ByteSize(), target);
-    image::WriteInt(target, image::kStamp, image::ReadInt(source, image::kStamp));
-    return size;
-  }
   if (source != nullptr) {
     // Only a copy image can be the working storage; a compressed block is already compressed.
     if (IsCompressed(source)) RaiseLexhoundError(kErrInvalidBlockSize);
@@ -79,11 +69,7 @@ void TlxBits::ControlBit(const void* source, void* target, bool value, std::int3
   if (source == nullptr) {
     bits_.ClearBits();
   } else if (source != target) {
-    if (image::IsList(source)) {
-      bits_.ClearBits();
-      const std::int32_t* elements = ListElements(source);
-      for (std::int32_t k = 0, n = -image::ReadInt(source, image::kCount); k < n; ++k) bits_.SetBit(elements[k]);
-    } else if (IsCompressed(source)) {
+    if (IsCompressed(source)) {
       bits_.DecompressFrom(source);
     } else {
       bits_.ResizeFrom(source);

@@ -179,6 +179,7 @@ TlxCustomCache::~TlxCustomCache() {
 std::int32_t TlxCustomCache::GetCount() { return dictionary_.Count(); }
 
 std::int32_t TlxCustomCache::GetModifiedCount() {
+  WaitForBackgroundWork();
   std::int32_t modified = 0;
   dictionary_.Iterate([&](TStDictNode& node, bool&) {
     if (node.Data() != nullptr && Stamp(node.Data()) < 0) ++modified;
@@ -210,6 +211,11 @@ bool TlxCustomCache::Retrieve(const std::string& word, void*& found, void*& bloc
         block = found;
       } else {
         GetMemory(block, block_size_);
+        if (image::IsList(found)) {
+          ExpandList(found, block);
+          FreeMemory(found);
+          found = block;
+        }
         dictionary_.FastUpdate(word, block);
         node->SetTag(static_cast<std::uint32_t>(block_size_));
       }
@@ -254,7 +260,7 @@ bool TlxCustomCache::RecordLocation(const std::string& word, std::uint32_t hash,
     TStDictNode& node = *dictionary_.LastNode();
     block = image::IsList(data) ? AppendToList(node, data, bit, bits) : SetInCopy(node, data, bit, bits);
   } else {
-    const bool list = kFirstListSize < block_size_;
+    const bool list = kFirstListSize < block_size_ && ListCanHold(bit);
     GetMemory(block, list ? kFirstListSize : block_size_);
     if (list) {
       StoreInt(block, kCountAt, -1);
@@ -282,7 +288,7 @@ bool TlxCustomCache::RecordLocation(const std::string& word, std::uint32_t hash,
 void* TlxCustomCache::AppendToList(TStDictNode& node, void* list, std::int32_t bit, TlxBaseBits& bits) {
   const std::int32_t last = LoadInt(list, image::kLast);
   if (bit == last) return list;
-  if (bit < last) return SetInCopy(node, list, bit, bits);
+  if (bit < last || !ListCanHold(bit)) return SetInCopy(node, list, bit, bits);
   const std::int32_t n = -LoadInt(list, kCountAt);
   const std::int64_t used = static_cast<std::int64_t>(image::kListElements) + 4 * std::int64_t{n};
   const std::int32_t size = LoadInt(list, kSizeAt);
@@ -314,7 +320,12 @@ void* TlxCustomCache::SetInCopy(TStDictNode& node, void* found, std::int32_t bit
   void* block;
   GetMemory(block, block_size_);
   try {
-    bits.ControlBit(found, block, true, bit);
+    if (image::IsList(found)) {
+      ExpandList(found, block);
+      bits.ControlBit(block, block, true, bit);
+    } else {
+      bits.ControlBit(found, block, true, bit);
+    }
   } catch (...) {
     FreeMemory(block);
     throw;
@@ -323,6 +334,47 @@ void* TlxCustomCache::SetInCopy(TStDictNode& node, void* found, std::int32_t bit
   node.SetData(block);
   node.SetTag(static_cast<std::uint32_t>(block_size_));
   return block;
+}
+
+bool TlxCustomCache::ListCanHold(std::int32_t bit) const {
+  return bit >= 0 && std::int64_t{bit} < 8 * (std::int64_t{block_size_} - image::kCopyHeader);
+}
+
+void TlxCustomCache::ExpandList(const void* list, void* copy) const {
+  auto* bytes = static_cast<std::uint8_t*>(copy);
+  std::memset(bytes + image::kCopyBits, 0, static_cast<std::size_t>(block_size_ - image::kCopyHeader));
+  const std::int32_t n = -LoadInt(list, kCountAt);
+  for (std::int32_t k = 0; k < n; ++k) {
+    const std::int32_t bit = LoadInt(list, image::kListElements + 4 * static_cast<std::size_t>(k));
+    bytes[image::kCopyBits + static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(1u << (bit % 8));
+  }
+  StoreInt(copy, kStampAt, Stamp(list));
+  StoreInt(copy, kCountAt, n);
+  StoreInt(copy, kSizeAt, block_size_);
+}
+
+std::int32_t TlxCustomCache::CompressListTo(const void* list, void* target) const {
+  const auto* elements =
+      reinterpret_cast<const std::int32_t*>(static_cast<const std::uint8_t*>(list) + image::kListElements);
+  const std::int32_t size =
+      TcvBits::CompressList(elements, -LoadInt(list, kCountAt), block_size_ - image::kCopyHeader, target);
+  StoreInt(target, kStampAt, Stamp(list));
+  return size;
+}
+
+std::int32_t TlxCustomCache::ImageOf(const void* block, void* target, TlxBaseBits& bits) const {
+  return image::IsList(block) ? CompressListTo(block, target) : TlxBaseCache::ImageOf(block, target, bits);
+}
+
+void TlxCustomCache::PackList(TStDictNode& node) {
+  void* list = node.Data();
+  scratch_.resize(static_cast<std::size_t>(block_size_ - image::kCopyHeader + image::kCompressedHeader));
+  const std::int32_t size = CompressListTo(list, scratch_.data());
+  void* packed;
+  GetMemory(packed, size);
+  std::memcpy(packed, scratch_.data(), static_cast<std::size_t>(size));
+  FreeMemory(list);
+  node.SetData(packed);
 }
 
 void TlxCustomCache::Add(const std::string& word, void* data) {
@@ -539,9 +591,11 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
 }
 
 void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool clear_after) {
+  WaitForBackgroundWork();
   InvalidateQueue();  // the event may give blocks back
   std::string word;  // one buffer for the whole walk
   dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
+    if (node.Data() != nullptr && image::IsList(node.Data())) PackList(node);
     word.assign(node.Name());
     bool del = false;
     const bool go_on = event(word, node.Data(), del);
@@ -553,6 +607,19 @@ void TlxCustomCache::Iterate(const TIterateEvent& event, bool free_all, bool cle
     if (alt_mem_mgr_) ReleasePools(true);
     Clear();
   }
+}
+
+void TlxCustomCache::TakeBlocks(const TTakeBlock& take) {
+  WaitForBackgroundWork();
+  InvalidateQueue();
+  std::string word;
+  dictionary_.Iterate([&](TStDictNode& node, bool& remove) {
+    if (node.Data() == nullptr) return true;
+    word.assign(node.Name());
+    take(word, node.Data());
+    remove = true;
+    return true;
+  });
 }
 
 void TlxCustomCache::FreeBlocks() {
@@ -576,6 +643,7 @@ void TlxCustomCache::Clear() {
 }
 
 void TlxCustomCache::GetCacheStats(TCacheStats& stats) {
+  WaitForBackgroundWork();
   stats = TCacheStats{};
   dictionary_.Iterate([&](TStDictNode& node, bool&) {
     const void* block = node.Data();
@@ -583,10 +651,8 @@ void TlxCustomCache::GetCacheStats(TCacheStats& stats) {
       ++stats.Empty;
       return true;
     }
-    if (IsCompressed(block))
-      ++stats.Compressed;
-    else
-      ++stats.Normal;
+    // A location list is neither image (see GetListCount).
+    if (!image::IsList(block)) ++(IsCompressed(block) ? stats.Compressed : stats.Normal);
     if (Stamp(block) < 0) ++stats.Unwritten;
     return true;
   });
@@ -595,6 +661,16 @@ void TlxCustomCache::GetCacheStats(TCacheStats& stats) {
   stats.Current = counter_;
   stats.PooledMemory = pooled_memory_;
   stats.PurgeMark = purge_mark_;
+}
+
+std::int32_t TlxCustomCache::GetListCount() {
+  WaitForBackgroundWork();
+  std::int32_t lists = 0;
+  dictionary_.Iterate([&](TStDictNode& node, bool&) {
+    if (node.Data() != nullptr && image::IsList(node.Data())) ++lists;
+    return true;
+  });
+  return lists;
 }
 
 void TlxCustomCache::SetCompressPercent(std::int32_t value) {

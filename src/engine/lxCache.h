@@ -155,7 +155,8 @@ class TlxCustomCache : public TlxBaseCache {
   // Looks `word` up. Present without a block, or with a block stamped above `limit` (already
   // retrieved since the caller's mark): `found` and `block` null. Present with a copy image of
   // BlockSize bytes: `block` is that block. Present with another image: `block` is a fresh BlockSize
-  // block that replaces it in the entry (the caller loads `found` into it and frees `found`).
+  // block that replaces it in the entry (the caller loads `found` into it and frees `found`); a
+  // location list is loaded into it here, and `found` is then `block`.
   // Absent: `found` null; with `create` a fresh block is added for the word, else `block` is null.
   // Every call advances Counter and stamps `block` with it. A fresh block's bits are not cleared:
   // the caller loads them. Returns whether the word was present.
@@ -165,7 +166,9 @@ class TlxCustomCache : public TlxBaseCache {
   // (lxBits.h) that grows by doubling and takes one store per location; the memory rule leaves
   // lists alone. A list that would reach the size of a copy image, or a location below its last,
   // turns into a copy image, which then works as Retrieve and ControlBit do. Counters and stamps
-  // advance as with Retrieve.
+  // advance as with Retrieve. Lists are this cache's own: `bits` never sees one, Iterate hands
+  // each over as a compressed image, and only TakeBlocks gives them out as they are (the build
+  // compresses them with ImageOf, on a second thread).
   using TlxBaseCache::RecordLocation;
   bool RecordLocation(const std::string& word, std::uint32_t hash, std::int32_t bit, std::int32_t limit,
                       TlxBaseBits& bits) override;
@@ -186,12 +189,19 @@ class TlxCustomCache : public TlxBaseCache {
   void GetMemory(void*& block, std::int32_t size) override;
   // Calls `event` for every entry in hash order while it returns true, dropping entries it marks;
   // then with `free_all` frees every remaining block; then with `clear_after` releases pooled memory
-  // and clears. `event` may give blocks back but must not add or delete words.
+  // and clears. `event` may give blocks back but must not add or delete words. A location list is
+  // compressed into an image of its own block before the event sees it.
   void Iterate(const TIterateEvent& event, bool free_all, bool clear_after) override;
+  void TakeBlocks(const TTakeBlock& take) override;
+  // Compresses a location list by its elements (without a copy image); other blocks as the base.
+  std::int32_t ImageOf(const void* block, void* target, TlxBaseBits& bits) const override;
 
   // Empties the dictionary (blocks are the caller's to free first); Counter and both marks := 0.
   void Clear();
+  // Location lists count in none of the nine values: see GetListCount.
   void GetCacheStats(TCacheStats& stats);
+  // Entries holding a location list (during a build).
+  std::int32_t GetListCount();
 
   // Percentage of the span since PurgeMark that must lie below CompressMark before a purge.
   std::int32_t CompressPercent() const { return compress_percent_; }
@@ -244,6 +254,15 @@ class TlxCustomCache : public TlxBaseCache {
   // Sets `bit` in the set of `node` (block `found`, of any form) through a copy image of BlockSize
   // bytes; returns that block, now the node's.
   void* SetInCopy(TStDictNode& node, void* found, std::int32_t bit, TlxBaseBits& bits);
+  // Whether a location list may hold `bit` (one within the capacity of a copy image).
+  bool ListCanHold(std::int32_t bit) const;
+  // Writes the copy image of the set of location list `list` into `copy` (BlockSize bytes).
+  void ExpandList(const void* list, void* copy) const;
+  // Writes the compressed image of location list `list` into `target` (CompressBufferSize bytes)
+  // and returns its Size.
+  std::int32_t CompressListTo(const void* list, void* target) const;
+  // Replaces the location list of `node` by its compressed image.
+  void PackList(TStDictNode& node);
   // Compresses the copy image of `node` into a block of its compressed size.
   void CompressNode(TStDictNode& node, TlxBaseBits& bits, std::uint8_t* buffer);
   // Whether the queued entry still describes the node's current copy image.
@@ -263,7 +282,9 @@ class TlxCustomCache : public TlxBaseCache {
   TcvDictionary dictionary_;
   std::int32_t compress_percent_ = 75;
   bool alt_mem_mgr_ = true;
-  std::int32_t pooled_memory_ = 0;
+  TRelaxed<std::int32_t> pooled_memory_ = 0;
+  // Room for one compressed image (PackList).
+  std::vector<std::uint8_t> scratch_;
   std::array<TPool, kSmallPools> small_pools_{};
   // The free lists (heads) being returned by releasing_.
   std::vector<void*> released_lists_;

@@ -65,6 +65,7 @@ void TlxCustomMake::Execute() {
   // Leaving esMake writes the properties record and lets the links finish, also after an error; the
   // reading and writing phases go with it so that the engine is idle afterwards.
   TFinally leave([this, &completed] {
+    if (cache_ != nullptr) cache_->SetBackgroundWork({});
     if (!completed) {
       recorder_->Abandon();
       DiscardCache();
@@ -72,6 +73,8 @@ void TlxCustomMake::Execute() {
     SetState(State() - TEngineStates{esMake, esReading, esWriting});
   });
   recorder_->Start(BooleanParam("BackgroundRecording", true));
+  // Event handlers may read the cache's statistics while the recording thread works on it.
+  if (cache_ != nullptr) cache_->SetBackgroundWork([this] { recorder_->WaitIdle(); });
   SetState(TEngineStates{esMake});
   SetState(State() + esReading);
   PositionTextLink();
@@ -185,44 +188,44 @@ void TlxCustomMake::PostInWordOrder() {
   // are compressed a few chunks of rows ahead of the writing.
   std::vector<std::pair<std::string, void*>> rows;
   rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
-  cache_->Iterate(
-      [&rows](const std::string& word, void* block, bool& del) {
-        if (block != nullptr) {
-          rows.emplace_back(word, block);
-          del = true;
-        }
-        return true;
-      },
-      false, false);
+  cache_->TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
   std::size_t posted = 0;
   TFinally free_unposted([this, &rows, &posted] {
     for (std::size_t i = posted; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
   });
   SortByWord(rows);
+  if (!rows.empty()) {
+    CheckNil(bits_, kErrInvalidParameter);
+    if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());
+  }
+  // The cache hands some sets over in a form of its own: it works out the image of each.
+  const auto image_of = [this](void* block, void* target) { return cache_->ImageOf(block, target, *bits_); };
   // Declared after free_unposted: the thread stops before the blocks it reads are given back.
   std::optional<detail::TRowImages> images;
-  if (rows.size() >= 2 * detail::TRowImages::kChunkRows && bits_ != nullptr &&
-      BooleanParam("BackgroundCompressing", true) && std::thread::hardware_concurrency() > 1) {
+  if (rows.size() >= 2 * detail::TRowImages::kChunkRows && BooleanParam("BackgroundCompressing", true) &&
+      std::thread::hardware_concurrency() > 1) {
     try {
-      images.emplace(rows, bits_->CompressBufferSize(), [this](void* block, void* target) -> std::int32_t {
-        return HoldsCompressedImage(block) ? 0 : bits_->Compress(block, target);
-      });
+      images.emplace(rows, bits_->CompressBufferSize(), image_of);
     } catch (const std::system_error&) {
       // No second thread to be had: each set is compressed as its row is written.
     }
   }
   for (; posted < rows.size(); ++posted) {
     const auto& [word, block] = rows[posted];
+    const void* image = nullptr;
     if (images) {
       // Giving the block back reads its size: the block is loaded a few rows ahead, as the thread
       // that compressed it read it long ago.
       constexpr std::size_t kAhead = 8;
       if (posted + kAhead < rows.size()) __builtin_prefetch(rows[posted + kAhead].second, 1);
-      const void* image = images->Image(posted);
-      InsertImage(word, [this, image] { words_link_->SaveData(image); });
-    } else {
-      InsertRow(word, block);
+      // Taken also when the row is not written (an aborted build): the thread is then done with the
+      // block, which may be given back.
+      image = images->Image(posted);
     }
+    InsertImage(word, [&] {
+      if (image == nullptr) image = image_of(block, Buffer()) > 0 ? Buffer() : block;
+      words_link_->SaveData(image);
+    });
     cache_->FreeMemory(block);
   }
   // What remains are the words without a block (the omit words).
@@ -231,7 +234,8 @@ void TlxCustomMake::PostInWordOrder() {
 
 void TlxCustomMake::DiscardCache() {
   if (cache_ == nullptr || cache_->GetCount() == 0) return;
-  cache_->Iterate([](const std::string&, void*, bool&) { return true; }, true, true);
+  cache_->TakeBlocks([this](const std::string&, void* block) { cache_->FreeMemory(block); });
+  cache_->Iterate([](const std::string&, void*, bool&) { return true; }, false, true);
 }
 
 void TlxCustomMake::AddOmitWords() {

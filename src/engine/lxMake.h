@@ -48,7 +48,7 @@ class TlxCustomMake : public TlxEngine {
   // a machine with more than one core the sets of the rows are compressed on a second thread, a
   // few hundred rows ahead of the writing (unless the parameter "BackgroundCompressing" is false):
   // the bit-set holder belongs to that thread meanwhile, and events of the writing phase must
-  // leave it alone.
+  // leave it alone (the cache is the writing's own: events may read it).
   void Post(bool final);
 
   // Records the current location in `word`'s set; a word repeated within one record is looked up
@@ -56,8 +56,10 @@ class TlxCustomMake : public TlxEngine {
   // it has been parsed (or when the cache is posted), so that the cache can load their entries all
   // at once. During Execute, on a machine with more than one core, they are recorded on a second
   // thread while the next records are parsed (unless the parameter "BackgroundRecording" is
-  // false): the cache and the bit-set holder belong to that thread until the cache is posted, and
-  // events of the reading phase must leave them alone.
+  // false): the cache and the bit-set holder belong to that thread until the cache is posted.
+  // Events of the reading phase may read the cache's counters and statistics (a walk of the cache
+  // waits until the thread is idle) and may Abort, but must change neither the cache nor the
+  // bit-set holder.
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
   // Stores the value (the make engine is the one engine on which Ansi is writable).

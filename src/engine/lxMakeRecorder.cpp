@@ -128,6 +128,12 @@ void TWordRecorder::Wait() {
   RethrowError();
 }
 
+void TWordRecorder::WaitIdle() {
+  if (!background_) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+}
+
 void TWordRecorder::Record(TBatch& batch) {
   std::size_t begin = 0;
   for (const TRecord& record : batch.records) {

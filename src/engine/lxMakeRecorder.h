@@ -46,6 +46,9 @@ class TWordRecorder {
   void EndRecord(std::int32_t offset);
   // Returns once every ended record has been recorded; raises what the recording raised.
   void Wait();
+  // Returns once the thread has recorded what it was handed (records not handed over yet stay with
+  // the parsing side; what the recording raised is kept for Wait). Called on the parsing thread.
+  void WaitIdle();
 
  private:
   struct TRecord {

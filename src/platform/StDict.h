@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Relaxed.h"
+
 namespace lexhound {
 
 // One entry of a TStDictionary: the key's bytes (stored inline, right after the node), the full
@@ -117,7 +119,8 @@ class TStDictionary {
   [[noreturn]] static void RaiseDuplicate(std::string_view name);
 
   std::vector<TStDictNode*> buckets_;
-  int count_ = 0;
+  // Read by progress displays while another thread adds words.
+  TRelaxed<int> count_ = 0;
 
  public:
   // Longest key whose node comes from the dictionary's chunks; longer keys get their own allocation.

@@ -98,7 +98,7 @@ void TlxRankSearch::SetSearchOptions(TSearchOptions value) {
 }
 
 void TlxRankSearch::ProcessWord(const std::string& word, bool upper_case) {
-  if (state_.Contains(TEngineState::esLocating)) {
+  if (State().Contains(TEngineState::esLocating)) {
     TlxNavSearch::ProcessWord(word, upper_case);
     return;
   }

@@ -227,7 +227,7 @@ void TlxProximitySearch::SetLocateLen(std::int32_t index) {
 }
 
 void TlxProximitySearch::ProcessWord(const std::string& word, bool upper_case) {
-  if (!state_.Contains(TEngineState::esLocating) || found_ || locate_list_.empty()) return;
+  if (!State().Contains(TEngineState::esLocating) || found_ || locate_list_.empty()) return;
   const std::string* w = &word;
   if (upper_case) {
     fold_ = word;

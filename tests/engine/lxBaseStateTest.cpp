@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/lxBase.h"
 #include "engine/lxConst.h"
@@ -150,17 +152,78 @@ TEST(EngineState, AbortIsKeptAndClearedByTheNextWholeState) {
   EXPECT_FALSE(w.engine.Aborted());
 }
 
-TEST(EngineState, AbortFromTheStateChangeHandlerIsKept) {
-  // A progress window's Cancel button reached from OnStateChange: the abort must survive the change
-  // that is being reported.
+TEST(EngineState, OnStateChangeIsToldWhileTheEngineStillHoldsThePreviousState) {
+  // A progress window tells which members begin and end by comparing the engine's state with the
+  // new one it is told.
   Wired w;
-  w.engine.OnStateChange = [&w](TObject*, TEngineStates s) {
-    w.changes.push_back(s);
-    if (s.Contains(S::esReading)) w.engine.Abort();
+  std::vector<std::pair<TEngineStates, TEngineStates>> seen;  // the engine's state, the event's
+  w.engine.OnStateChange = [&w, &seen](TObject* sender, TEngineStates s) {
+    EXPECT_EQ(sender, &w.engine);
+    seen.emplace_back(w.engine.State(), s);
   };
   w.engine.SetState({S::esMake, S::esReading});
-  EXPECT_TRUE(w.engine.Aborted());
-  EXPECT_EQ(w.engine.State(), (TEngineStates{S::esMake, S::esReading, S::esAbort}));
+  w.engine.SetState({S::esMake, S::esWriting});
+  w.engine.SetState({});
+  EXPECT_EQ(seen, (std::vector<std::pair<TEngineStates, TEngineStates>>{
+                      {{}, {S::esMake, S::esReading}},
+                      {{S::esMake, S::esReading}, {S::esMake, S::esWriting}},
+                      {{S::esMake, S::esWriting}, {}}}));
+  EXPECT_TRUE(w.engine.State().Empty());
+
+  // A handler that raises still leaves the new state behind.
+  w.engine.OnStateChange = [](TObject*, TEngineStates) { throw std::runtime_error("window gone"); };
+  EXPECT_THROW(w.engine.SetState({S::esSearch}), std::runtime_error);
+  EXPECT_EQ(w.engine.State(), TEngineStates{S::esSearch});
+}
+
+TEST(EngineState, AbortDuringAChangeOutlivesIt) {
+  // A Cancel button reached from a handler of a change aborts from the state before the change; the
+  // change then assigns its own state, which must keep the abort. A leftover abort is cleared by a
+  // whole new state only when nobody aborts during that change.
+  struct Case {
+    const char* name;
+    TEngineStates start;
+    bool from_notice;  // else from OnStateChange
+  };
+  const Case cases[] = {
+      {"event, from idle", {}, false},
+      {"notice, from idle", {}, true},
+      {"event, leftover abort", {S::esAbort}, false},
+      {"notice, leftover abort", {S::esAbort}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Wired w;
+    w.engine.SetState(c.start);
+    w.changes.clear();
+    bool aborted = false;
+    const auto cancel = [&w, &aborted] {
+      if (aborted) return;
+      aborted = true;
+      w.engine.Abort();
+    };
+    if (c.from_notice) {
+      w.words->on_before = [&cancel](TlxEngine&, TEngineState s) {
+        if (s == S::esReading) cancel();
+      };
+    } else {
+      w.engine.OnStateChange = [&w, &cancel](TObject*, TEngineStates s) {
+        w.changes.push_back(s);
+        if (s.Contains(S::esReading)) cancel();
+      };
+    }
+    w.engine.SetState({S::esMake, S::esReading});
+    EXPECT_TRUE(w.engine.Aborted());
+    EXPECT_EQ(w.engine.State(), (TEngineStates{S::esMake, S::esReading, S::esAbort}));
+    if (!c.from_notice && c.start.Empty()) {
+      // The abort's own change is told first, built on the state before the outer change.
+      EXPECT_EQ(w.changes, (std::vector<TEngineStates>{{S::esMake, S::esReading}, {S::esAbort}}));
+    }
+
+    // The next whole state without an abort during its change clears it.
+    w.engine.SetState({S::esMake});
+    EXPECT_FALSE(w.engine.Aborted());
+  }
 }
 
 TEST(EngineState, EnteringAStateSizesTheWorkBufferToTheLargestCompressedImage) {

@@ -809,11 +809,18 @@ TEST(Cache, RecordingABuildAgreesWithRetrieveAndControlBit) {
   lists->GetCacheStats(stats);
   EXPECT_GT(stats.Normal + stats.Compressed, 0);
 
-  // The image a words row would store (with its stamp slot cleared), from any form of block.
+  // Both caches keep a mix of forms; the lists stay inside theirs.
+  const std::int32_t list_count = lists->GetListCount();
+  EXPECT_GT(list_count, 0);
+  EXPECT_LT(list_count, static_cast<std::int32_t>(model.size()));
+  EXPECT_EQ(copies->GetListCount(), 0);
+
+  // The image a words row would store (with its stamp slot cleared), from either image.
   auto stored = [&](void* block) {
+    EXPECT_FALSE(image::IsList(block));
     std::vector<std::uint8_t> image(static_cast<std::size_t>(bits->CompressBufferSize()));
     std::int32_t size;
-    if (Field(block, 1) < 0 && !image::IsList(block)) {
+    if (Field(block, 1) < 0) {
       size = Field(block, 2);
       std::memcpy(image.data(), block, static_cast<std::size_t>(size));
     } else {
@@ -833,11 +840,9 @@ TEST(Cache, RecordingABuildAgreesWithRetrieveAndControlBit) {
   std::map<std::string, void*> copy_blocks_of = blocks_of(*copies);
   ASSERT_EQ(list_blocks_of.size(), model.size());
   ASSERT_EQ(copy_blocks_of.size(), model.size());
-  int list_blocks = 0;
   for (const auto& [word, expected] : model) {
     void* list_block = list_blocks_of[word];
     void* copy_block = copy_blocks_of[word];
-    list_blocks += image::IsList(list_block);
     const auto image = stored(list_block);
     EXPECT_EQ(image, stored(copy_block)) << word;
     TcvBits back(4999);
@@ -846,8 +851,123 @@ TEST(Cache, RecordingABuildAgreesWithRetrieveAndControlBit) {
     for (std::int32_t b = back.FastFirstSet(); b >= 0; b = back.NextSet(b)) held.insert(b);
     EXPECT_EQ(held, expected) << word;
   }
-  EXPECT_GT(list_blocks, 0);
-  EXPECT_LT(list_blocks, static_cast<int>(model.size()));
+  EXPECT_EQ(lists->GetListCount(), 0);
+  engine->SetState({});
+  engine->SetCache(nullptr);
+}
+
+// The engines' own bit-set holder, noting every block it is handed that is neither a copy image of
+// its capacity nor a compressed image (methods 1 to 5): an application's holder knows no other form.
+class TImageOnlyBits : public TlxBits {
+ public:
+  using TlxBits::TlxBits;
+  std::int32_t Compress(const void* source, void* target) override {
+    Check(source);
+    return TlxBits::Compress(source, target);
+  }
+  void ControlBit(const void* source, void* target, bool value, std::int32_t bit) override {
+    Check(source);
+    TlxBits::ControlBit(source, target, value, bit);
+  }
+  bool IsImage(const void* block) {
+    if (Field(block, 1) >= 0) return Field(block, 2) == CopyBufferSize();
+    return Field(block, 5) >= 1 && Field(block, 5) <= 5;
+  }
+  int strangers = 0;
+
+ private:
+  void Check(const void* block) {
+    if (block != nullptr && !IsImage(block)) ++strangers;
+  }
+};
+
+// During a build the cache keeps rare words' sets as location lists of its own. They are neither
+// image: the bit-set holder, Retrieve and Iterate see only the two images, the statistics count
+// lists apart, and only TakeBlocks hands them out, with ImageOf giving the image a row stores.
+TEST(Cache, LocationListsNeverLeaveTheCacheAsTheyAre) {
+  auto engine = std::make_unique<TPlainEngine>();
+  auto* bits = MakeOwned<TImageOnlyBits>(*engine);
+  bits->SetCapacity(5000);
+  TlxCache cache;
+  engine->SetBits(bits);
+  engine->SetCache(&cache);
+  engine->SetState({TEngineState::esMake});
+
+  std::map<std::string, std::set<std::int32_t>> model;
+  auto record = [&](const std::string& word, std::int32_t location) {
+    ASSERT_TRUE(cache.RecordLocation(word, location, 2147483647, *bits));
+    model[word].insert(location);
+  };
+  for (std::int32_t location = 0; location < 4000; location += 3) {
+    record("EVERY", location);                                 // outgrows a list: a copy image
+    if (location % 300 == 0) record("RARE" + std::to_string(location / 900), location);  // stays a list
+  }
+  for (std::int32_t location : {10, 20, 5}) record("BACK", location);  // out of order: a copy image
+  cache.Add("OMIT", nullptr);
+  EXPECT_EQ(bits->strangers, 0);
+
+  TCacheStats stats;
+  cache.GetCacheStats(stats);
+  const std::int32_t lists = cache.GetListCount();
+  EXPECT_EQ(lists, 5);
+  EXPECT_EQ(stats.Compressed, 0);
+  EXPECT_EQ(stats.Normal, 2);
+  EXPECT_EQ(stats.Empty, 1);
+  EXPECT_EQ(stats.Compressed + stats.Normal + stats.Empty + lists, cache.GetCount());
+
+  // Retrieving a listed word gives its set as a copy image, loaded already (Found is Block).
+  void* found = nullptr;
+  void* block = nullptr;
+  ASSERT_TRUE(cache.Retrieve("RARE0", found, block, 2147483647, false));
+  EXPECT_EQ(found, block);
+  ASSERT_TRUE(bits->IsImage(block));
+  EXPECT_EQ(Field(block, 1), 3);
+  bits->ControlBit(found, block, true, 4500);
+  model["RARE0"].insert(4500);
+  EXPECT_EQ(cache.GetListCount(), 4);
+
+  // A walk sees images only, each holding its word's set.
+  auto set_of = [&](const void* image) {
+    TcvBits set(4999);
+    if (Field(image, 1) < 0) {
+      set.DecompressFrom(image);
+    } else {
+      set.ResizeFrom(image);
+    }
+    std::set<std::int32_t> held;
+    for (std::int32_t b = set.FastFirstSet(); b >= 0; b = set.NextSet(b)) held.insert(b);
+    return held;
+  };
+  int seen = 0;
+  cache.Iterate(
+      [&](const std::string& word, void* b, bool&) {
+        if (b == nullptr) return true;
+        ++seen;
+        EXPECT_TRUE(bits->IsImage(b)) << word;
+        EXPECT_EQ(set_of(b), model[word]) << word;
+        return true;
+      },
+      false, false);
+  EXPECT_EQ(seen, static_cast<int>(model.size()));
+  EXPECT_EQ(cache.GetListCount(), 0);
+  EXPECT_EQ(bits->strangers, 0);
+
+  // A build takes its blocks as they are; ImageOf gives the stored image of each form.
+  for (std::int32_t location = 4000; location < 4010; ++location) record("LATE" + std::to_string(location), location);
+  ASSERT_EQ(cache.GetListCount(), 10);
+  std::vector<std::uint8_t> target(static_cast<std::size_t>(bits->CompressBufferSize()));
+  int taken = 0;
+  cache.TakeBlocks([&](const std::string& word, void* b) {
+    ++taken;
+    const std::int32_t size = cache.ImageOf(b, target.data(), *bits);
+    const void* image = size > 0 ? target.data() : b;
+    EXPECT_TRUE(bits->IsImage(image)) << word;
+    EXPECT_EQ(set_of(image), model[word]) << word;
+    cache.FreeMemory(b);
+  });
+  EXPECT_EQ(taken, static_cast<int>(model.size()));
+  EXPECT_EQ(cache.GetCount(), 1);  // the omit word
+  EXPECT_EQ(bits->strangers, 0);
   engine->SetState({});
   engine->SetCache(nullptr);
 }

@@ -405,27 +405,27 @@ TEST(MakeRecording, FailureOnTheRecordingThreadReachesTheCaller) {
 }
 
 TEST(MakeRecording, FailureWhileCompressingAheadReachesTheCaller) {
-  // A bit-set holder that fails at its 700th compression, on the thread that compresses ahead.
-  class FailingBits : public TlxBits {
+  // A cache that fails at the 700th image it works out, on the thread that compresses ahead.
+  class FailingCache : public TlxCache {
    public:
-    using TlxBits::TlxBits;
-    std::int32_t Compress(const void* source, void* target) override {
+    using TlxCache::TlxCache;
+    std::int32_t ImageOf(const void* block, void* target, TlxBaseBits& bits) const override {
       if (fail && ++calls == 700) throw std::runtime_error("out of room");
-      return TlxBits::Compress(source, target);
+      return TlxCache::ImageOf(block, target, bits);
     }
     bool fail = true;
-    int calls = 0;
+    mutable int calls = 0;
   };
   Rig rig;
-  auto* bits = MakeOwned<FailingBits>(rig.root);
-  rig.make->SetBits(bits);
+  auto* cache = MakeOwned<FailingCache>(rig.root);
+  rig.make->SetCache(cache);
   rig.AddRecords(1, 3000, [](std::int32_t i) { return "w" + std::to_string(i); });
   EXPECT_THROW(rig.make->Execute(), std::runtime_error);
   EXPECT_TRUE(rig.make->State().Empty());
-  EXPECT_EQ(rig.cache->GetCount(), 0);
+  EXPECT_EQ(cache->GetCount(), 0);
   EXPECT_LT(rig.words->rows.size(), 700u);
 
-  bits->fail = false;
+  cache->fail = false;
   rig.words->rows.clear();
   rig.make->Execute();
   EXPECT_EQ(rig.words->rows.size(), 3000u);

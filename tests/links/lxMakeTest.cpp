@@ -375,6 +375,60 @@ TEST(MakeSQLite, AbortWritesThePropertiesButNoRowAndNoIndex) {
   EXPECT_EQ(rig.Index(1).at("BODY").at(0).size(), 30u);
 }
 
+// A build records words and compresses rows on second threads while the engine's thread runs the
+// handlers of its events: a progress display reads the cache's counters and statistics after every
+// record and row and at every change of state, and its Cancel button aborts in the middle of a
+// segment. The rows of the segment written before are complete; nothing of the aborted one is.
+TEST(MakeSQLite, EventsReadTheCacheAndAbortWhileTheSecondThreadsWork) {
+  constexpr std::int32_t kSegment = 4000;
+  constexpr std::int32_t kAbortAt = 5500;
+  Docs docs;
+  for (std::int32_t id = 1; id <= 6000; ++id) {
+    // 40 different words per record: the recording thread gets several batches in each segment.
+    std::string body = "u" + std::to_string(id);
+    for (std::int32_t k = 0; k < 38; ++k) body += " w" + std::to_string((id * 37 + k * 101) % 5003);
+    docs.push_back({id, "t" + std::to_string(id % 50), body});
+  }
+  SQLiteRig rig(docs);
+  rig.Make().SetSegmentSize(kSegment);
+  // Small enough for the memory rule to run on the recording thread.
+  rig.Cache().SetMemoryLimit(64);
+  TlxCache& cache = rig.Cache();
+  std::int64_t reads = 0;
+  int walks = 0;
+  const auto read_counters = [&] {
+    reads += cache.GetCount() + cache.MemoryUsed() + cache.PeakMemory() + cache.Counter() + cache.HitCount() +
+             cache.AddCount() + cache.CompressMark() + cache.MemoryLimit();
+  };
+  const auto walk = [&] {
+    ++walks;
+    TCacheStats stats;
+    cache.GetCacheStats(stats);
+    EXPECT_EQ(stats.Normal + stats.Compressed + stats.Empty + cache.GetListCount(), cache.GetCount());
+    EXPECT_EQ(stats.MemoryUsed, cache.MemoryUsed());
+  };
+  rig.Text().AfterProcess = [&](TObject*) {
+    read_counters();
+    const std::int32_t processed = rig.Text().ProcessedCount();
+    if (processed % 500 == 0) walk();
+    if (processed == kAbortAt) rig.Make().Abort();
+  };
+  rig.Words().AfterPost = [&](TObject*) { read_counters(); };
+  rig.Make().OnStateChange = [&](TObject*, TEngineStates) {
+    read_counters();
+    walk();
+  };
+  rig.Make().Execute();
+
+  EXPECT_TRUE(rig.Make().Aborted());
+  EXPECT_EQ(rig.Make().ProcessedCount(), kAbortAt);
+  EXPECT_GT(reads, 0);
+  EXPECT_GT(walks, 10);
+  const Docs written(docs.begin(), docs.begin() + kSegment);
+  EXPECT_EQ(rig.Index(1), Expected(written, 20, kSegment, false, 1));
+  EXPECT_EQ(cache.GetCount(), 0);
+}
+
 // The connection reads without its memory map while a build runs, and gets it back afterwards,
 // also after a failure.
 std::string MmapSize(SQLiteRig& rig) { return rig.Select("PRAGMA mmap_size").at(0).at(0); }
