@@ -230,11 +230,17 @@ void TCompiler::Factor(int depth) {
 
 void TCompiler::Quoted() {
   TCompile& s = *state_;
+  const std::size_t start = s.Index();
   const unsigned char quote = s.Current();
   s.Advance();
   s.SetSkipBlanks(false);
   std::string text;
-  while (!s.AtEnd() && text.size() < kMaxTextLength && s.Current() != quote && QuotedChars().Contains(s.Current())) {
+  while (!s.AtEnd() && s.Current() != quote && QuotedChars().Contains(s.Current())) {
+    if (text.size() == kMaxTextLength) {
+      // Reported at the opening quote: the phrase as a whole is what the user has to shorten.
+      s.Restore(start);
+      s.Error(kErrPhraseTooLong);
+    }
     text.push_back(static_cast<char>(s.Current()));
     s.Advance();
   }

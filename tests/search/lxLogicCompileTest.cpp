@@ -129,7 +129,12 @@ TEST(LogicCompiler, TextLengthLimit) {
   // The 257th character is left over: two words in a row.
   EXPECT_EQ(CompileText(word257), "error 30498 at 257");
   EXPECT_EQ(CompileText("\"" + word256 + "\""), "PUSH \"" + std::string(256, 'W') + "\"; PHRASE; END");
-  EXPECT_EQ(CompileText("\"" + word257 + "\""), "error 30486 at 258");
+  // A phrase over the limit is too long, closed or not, and is reported where it opens.
+  EXPECT_EQ(CompileText("\"" + word257 + "\""), "error 30505 at 1");
+  EXPECT_EQ(CompileText("cat or dog and '" + std::string(150, 'w') + " " + std::string(150, 'w') + "' or bird"),
+            "error 30505 at 16 op");
+  EXPECT_EQ(CompileText("cat and \"" + word257), "error 30505 at 9");
+  EXPECT_EQ(CompileText("\"" + word256), "error 30486 at 258");
 }
 
 TEST(LogicCompiler, CodeArrayLimit) {

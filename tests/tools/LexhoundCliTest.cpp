@@ -302,6 +302,8 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
       {{"search", "--db", path_, "--table", "docs", "--limit", "ten", "cat"}, "--limit needs an integer"},
       {{"search", "--db", path_, "--table", "docs", "--logic", "expression", "cat and (dog"}, "Missing parenthesis"},
       {{"search", "--db", path_, "--table", "docs", "cat and dog bird"}, "Syntax error"},
+      {{"search", "--db", path_, "--table", "docs", "cat or \"" + std::string(300, 'w') + "\""},
+       "Phrase too long at character 8"},
       {{"search", "--db", path_, "--table", "docs", "--tokens", "and,or", "cat"}, "--tokens needs five keywords"},
       {{"search", "--db", path_, "--table", "docs", "--any-char", "?", "cat"}, "--any-char and --one-char must differ"},
       {{"hints", "--db", path_, "--table", "nope", "cat"}, "table 'nope' not found"},
