@@ -50,6 +50,7 @@ constexpr std::array<std::string_view, kErrLast - kErrFirst + 1> kMessages = {
     "Reverse not available",                                  // 30502
     "BlockSize too small",                                    // 30503
     "Leading wildcard not supported",                         // 30504
+    "Phrase too long",                                        // 30505
 };
 
 }  // namespace

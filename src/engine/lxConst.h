@@ -53,7 +53,8 @@ inline constexpr int kErrTooManyOmitWords = 30501;
 inline constexpr int kErrReverseNotAvailable = 30502;
 inline constexpr int kErrBlockSizeTooSmall = 30503;
 inline constexpr int kErrLeadingWildcard = 30504;
-inline constexpr int kErrLast = 30504;
+inline constexpr int kErrPhraseTooLong = 30505;
+inline constexpr int kErrLast = 30505;
 
 // The text of message `code` in the default language; for a number outside the table, a text
 // that names the number (so a wrong number still gives a readable error).

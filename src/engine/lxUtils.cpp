@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/lxConst.h"
+#include "platform/Encoding.h"
 #include "platform/Strings.h"
 
 namespace lexhound {
@@ -33,7 +34,7 @@ std::string TCharSet::Members() const {
 // Word delimiters
 
 const TCharSet& DefaultDelimSet() {
-  static const TCharSet set(kDefaultWordDelims);
+  static const TCharSet set = ParseWordDelims("").set;
   return set;
 }
 
@@ -44,6 +45,9 @@ TWordDelims ParseWordDelims(std::string_view encoded) {
   if (encoded.find(kControlCharsMarker) != std::string_view::npos) result.set.IncludeRange(0, 31);
   if (encoded.find(kHighCharsMarker) != std::string_view::npos) result.set.IncludeRange(128, 255);
   result.set.Include(result.text);
+  // A character that the text's code page lacks arrives as kUnmappedChar: whatever the setting, it
+  // separates words rather than joining what stood around it into one.
+  result.set.Include(static_cast<unsigned char>(kUnmappedChar));
   return result;
 }
 

@@ -132,7 +132,7 @@ inline constexpr std::string_view kDefaultEncodedWordDelims =
 inline constexpr std::string_view kControlCharsMarker = "<<<";
 inline constexpr std::string_view kHighCharsMarker = ">>>";
 
-// The set of the default delimiters.
+// The set of the default delimiters (with kUnmappedChar, as every delimiter set).
 const TCharSet& DefaultDelimSet();
 
 // A delimiter setting: the decoded text (WordDelims) and the set the tokenizer uses (DelimSet).
@@ -143,7 +143,8 @@ struct TWordDelims {
 
 // Reads an encoded delimiter text the way WordDelims is assigned: an empty text means the
 // default; the set holds every character of the decoded text, plus the codes 0-31 when the
-// encoded text contains "<<<" and the codes 128-255 when it contains ">>>".
+// encoded text contains "<<<" and the codes 128-255 when it contains ">>>", plus kUnmappedChar
+// always (the decoded text stays as given).
 TWordDelims ParseWordDelims(std::string_view encoded);
 
 // ^ is written "^^", a code c below 32 as ^ and the character c + 64; others stand for

@@ -1,5 +1,6 @@
 #include "platform/Encoding.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -17,13 +18,15 @@ constexpr char16_t kHigh[32] = {
 
 char32_t AnsiToCode(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c; }
 
-// The Windows-1252 byte of a code point, or '?' when the code page lacks it.
+std::atomic<std::uint64_t> g_unmapped{0};
+
+// The Windows-1252 byte of a code point, or kUnmappedChar when the code page lacks it.
 char CodeToAnsi(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
   for (int i = 0; i < 32; ++i) {
     if (kHigh[i] == code) return static_cast<char>(0x80 + i);
   }
-  return '?';
+  return kUnmappedChar;
 }
 
 void AppendUtf8(std::string& out, char32_t code) {
@@ -104,11 +107,17 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   out.reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
+  std::uint64_t unmapped = 0;
   while (p < end) {
     const char32_t code = DecodeUtf8(p, end);
-    out += code == 0xFFFF ? '?' : CodeToAnsi(code);
+    const char c = code == 0xFFFF ? kUnmappedChar : CodeToAnsi(code);
+    if (c == kUnmappedChar && code != static_cast<unsigned char>(kUnmappedChar)) ++unmapped;
+    out += c;
   }
+  if (unmapped != 0) g_unmapped.fetch_add(unmapped, std::memory_order_relaxed);
   return out;
 }
+
+std::uint64_t UnmappedCharCount() { return g_unmapped.load(std::memory_order_relaxed); }
 
 }  // namespace lexhound

@@ -87,7 +87,7 @@ class TReader {
 
   // Accepts tags 2, 3 and 4.
   std::int32_t ReadInteger(std::string_view item = {});
-  // Accepts tags 6, 12 and 20; a UTF-8 text comes back as Windows-1252 ('?' for what it lacks).
+  // Accepts tags 6, 12 and 20; a UTF-8 text comes back as Windows-1252 (kUnmappedChar for what it lacks).
   std::string ReadString(std::string_view item = {});
   bool ReadBoolean(std::string_view item = {});
   void ReadListBegin(std::string_view item = {});

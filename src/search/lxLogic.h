@@ -177,6 +177,8 @@ class TCompiler {
   //   30487 Missing string        a word missing where one is needed, a keyword in its place, or
   //                               NEAR after something other than a plain word
   //   30498 Syntax error          text left after a complete expression
+  //   30505 Phrase too long       a quoted text of more than kMaxTextLength characters (the
+  //                               position is that of its opening quote)
   std::vector<std::uint8_t> Compile(std::string_view expression);
 
   int ErrorPosition() const { return state_ ? state_->Position() : 0; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/lxConst.h"
+#include "platform/Encoding.h"
 #include "search/lxLogic.h"
 
 namespace lexhound {
@@ -13,9 +14,18 @@ constexpr unsigned char kBlank = ' ';
 
 unsigned char Upper(unsigned char c) { return UpCaseTable[c]; }
 
-// Word characters: 33..255 except the parentheses (quotes may stand inside a word).
+// Word characters: 33..255 except the parentheses (quotes may stand inside a word). A character
+// the code page lacks stays inside the word, as it stands inside a text, and the search splits the
+// word there: it neither ends a word nor becomes a blank that could let a keyword stand alone.
 const TCharSet& WordChars() {
-  static const TCharSet set = TCharSet().IncludeRange(33, 255).Exclude('(').Exclude(')');
+  static const TCharSet set =
+      TCharSet().IncludeRange(33, 255).Exclude('(').Exclude(')').Include(static_cast<unsigned char>(kUnmappedChar));
+  return set;
+}
+
+// Characters of a quoted text (besides its own quote character): the blank and the word characters.
+const TCharSet& QuotedChars() {
+  static const TCharSet set = TCharSet().IncludeRange(32, 255).Include(static_cast<unsigned char>(kUnmappedChar));
   return set;
 }
 
@@ -220,11 +230,17 @@ void TCompiler::Factor(int depth) {
 
 void TCompiler::Quoted() {
   TCompile& s = *state_;
+  const std::size_t start = s.Index();
   const unsigned char quote = s.Current();
   s.Advance();
   s.SetSkipBlanks(false);
   std::string text;
-  while (!s.AtEnd() && text.size() < kMaxTextLength && s.Current() >= kBlank && s.Current() != quote) {
+  while (!s.AtEnd() && s.Current() != quote && QuotedChars().Contains(s.Current())) {
+    if (text.size() == kMaxTextLength) {
+      // Reported at the opening quote: the phrase as a whole is what the user has to shorten.
+      s.Restore(start);
+      s.Error(kErrPhraseTooLong);
+    }
     text.push_back(static_cast<char>(s.Current()));
     s.Advance();
   }

@@ -225,7 +225,7 @@ class TlxWildSearch : public TlxModeSearch {
   explicit TlxWildSearch(TComponent* owner = nullptr);
 
   char AnyChar() const { return any_char_; }
-  // Taken only when it differs from both AnyChar and OneChar.
+  // Taken only when it differs from both AnyChar and OneChar and is not kUnmappedChar.
   void SetAnyChar(char value);
   char OneChar() const { return one_char_; }
   void SetOneChar(char value);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/lxConst.h"
+#include "platform/Encoding.h"
 #include "search/lxSearch.h"
 
 namespace lexhound {
@@ -43,6 +44,12 @@ std::string StablePrefix(const std::string& prefix) {
   return prefix.substr(0, i);
 }
 
+// A wildcard must differ from both current ones. kUnmappedChar stands for characters the code page
+// lacks: as a wildcard it would let such a character match any letter, so it is never taken.
+bool CanBeWildcard(char value, char any_char, char one_char) {
+  return value != any_char && value != one_char && value != kUnmappedChar;
+}
+
 void Fold(std::string& s) { Normalize(s.data(), static_cast<std::ptrdiff_t>(s.size())); }
 
 bool StartsWith(const std::string& s, const std::string& prefix) {
@@ -54,11 +61,11 @@ bool StartsWith(const std::string& s, const std::string& prefix) {
 TlxWildSearch::TlxWildSearch(TComponent* owner) : TlxModeSearch(owner) {}
 
 void TlxWildSearch::SetAnyChar(char value) {
-  if (value != any_char_ && value != one_char_) any_char_ = value;
+  if (CanBeWildcard(value, any_char_, one_char_)) any_char_ = value;
 }
 
 void TlxWildSearch::SetOneChar(char value) {
-  if (value != any_char_ && value != one_char_) one_char_ = value;
+  if (CanBeWildcard(value, any_char_, one_char_)) one_char_ = value;
 }
 
 bool TlxWildSearch::HasWildcard(std::string_view word) const {

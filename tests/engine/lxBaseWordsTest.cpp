@@ -219,7 +219,7 @@ TEST(WordDelimiters, EncodedFormAndDefault) {
   const std::string encoded_default = " ,.;:?![]{}()<>/+-*=\\|_&#%$@^^~`\"'^M^J^I";
   EXPECT_EQ(engine.GetWordDelims(), encoded_default);
   EXPECT_EQ(engine.WordDelims().size(), 36u);
-  EXPECT_EQ(engine.DelimSet().Size(), 36);
+  EXPECT_EQ(engine.DelimSet().Size(), 37);  // and the stand-in for characters the code page lacks
 
   engine.SetWordDelims(" ^M^J^^");
   EXPECT_EQ(engine.WordDelims(), " \r\n^");

@@ -29,6 +29,7 @@ TEST(LxConst, MessageTableTexts) {
       {30498, "Syntax error"},
       {30501, "Too many omit words"},
       {30504, "Leading wildcard not supported"},
+      {30505, "Phrase too long"},
   };
   for (const Case& c : cases) EXPECT_EQ(LexhoundMessage(c.code), c.text) << c.code;
 }
@@ -40,14 +41,14 @@ TEST(LxConst, EveryNumberHasItsOwnText) {
     EXPECT_FALSE(text.empty()) << code;
     EXPECT_TRUE(texts.insert(text).second) << "duplicate text at " << code;
   }
-  EXPECT_EQ(texts.size(), 41u);
+  EXPECT_EQ(texts.size(), 42u);
   EXPECT_EQ(kErrFirst, 30464);
-  EXPECT_EQ(kErrLast, 30504);
+  EXPECT_EQ(kErrLast, 30505);
 }
 
 TEST(LxConst, UnknownNumberNamesIt) {
   EXPECT_EQ(LexhoundMessage(30463), "Lexhound error 30463");
-  EXPECT_EQ(LexhoundMessage(30505), "Lexhound error 30505");
+  EXPECT_EQ(LexhoundMessage(30506), "Lexhound error 30506");
 }
 
 TEST(LxConst, RaiseCarriesCodeAndExactText) {

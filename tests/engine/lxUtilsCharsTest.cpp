@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Encoding.h"
+
 namespace lexhound {
 namespace {
 
@@ -107,8 +109,8 @@ TEST(LxDelims, DefaultDelimiters) {
   EXPECT_EQ(EncodeControlChars(kDefaultWordDelims), kDefaultEncodedWordDelims);
   EXPECT_EQ(DecodeControlChars(kDefaultEncodedWordDelims), kDefaultWordDelims);
   const TCharSet& set = DefaultDelimSet();
-  EXPECT_EQ(set.Size(), 36);
-  for (char c : std::string(" ,.;:?![]{}()<>/+-*=\\|_&#%$@^~`\"'\r\n\t")) EXPECT_TRUE(set.Contains(c)) << int(c);
+  EXPECT_EQ(set.Size(), 37);  // and the stand-in for characters the code page lacks
+  for (char c : std::string(" ,.;:?![]{}()<>/+-*=\\|_&#%$@^~`\"'\r\n\t\x1A")) EXPECT_TRUE(set.Contains(c)) << int(c);
   for (char c : std::string("Aa0\xE9\x0B\x7F")) EXPECT_FALSE(set.Contains(c)) << int(c);
 }
 
@@ -160,7 +162,7 @@ TEST(LxDelims, ParseWordDelimsAndMarkers) {
   EXPECT_FALSE(controls.set.Contains('\x80'));
 
   const TWordDelims high = ParseWordDelims(">>>");
-  EXPECT_EQ(high.set.Size(), 129);  // 128..255, '>'
+  EXPECT_EQ(high.set.Size(), 130);  // 128..255, '>', the substitute control
   EXPECT_TRUE(high.set.Contains('\xFF'));
   EXPECT_TRUE(high.set.Contains('\x80'));
   EXPECT_FALSE(high.set.Contains('\x7F'));
@@ -168,9 +170,16 @@ TEST(LxDelims, ParseWordDelimsAndMarkers) {
 
   const TWordDelims encoded = ParseWordDelims("^M^J^^");
   EXPECT_EQ(encoded.text, "\r\n^");
-  EXPECT_EQ(encoded.set, TCharSet("\r\n^"));
+  EXPECT_EQ(encoded.set, TCharSet("\r\n^\x1A"));
   // Two of the three characters of a marker are no marker.
-  EXPECT_EQ(ParseWordDelims("<<").set, TCharSet("<"));
+  EXPECT_EQ(ParseWordDelims("<<").set, TCharSet("<\x1A"));
+  // What a character the code page lacks becomes separates words under every setting, also one
+  // that names no control character; the delimiter text itself stays as given.
+  for (const char* text : {"", " ", ",", "^M^J", ">>>", "abc"}) {
+    const TWordDelims delims = ParseWordDelims(text);
+    EXPECT_TRUE(delims.set.Contains(kUnmappedChar)) << text;
+    EXPECT_EQ(delims.text.find(kUnmappedChar), std::string::npos) << text;
+  }
 }
 
 TEST(LxDelims, MakeWordDelimsIsTheComplementAsAnAssignableText) {

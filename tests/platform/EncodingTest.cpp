@@ -1,6 +1,7 @@
 // Windows-1252 and UTF-8: the byte table, round trips, and what cannot be converted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Encoding.h"
@@ -38,26 +39,37 @@ TEST(Encoding, EveryByteSurvivesARoundTrip) {
   EXPECT_EQ(Utf8ToAnsi(utf8), all);
 }
 
-TEST(Encoding, UnmappableAndMalformedBecomeQuestionMarks) {
+// Each character the code page lacks, and each malformed sequence, becomes one substitute control
+// (written "~" below): never "?", the one-character wildcard of a query. Only those are counted.
+TEST(Encoding, UnmappableAndMalformedBecomeTheSubstituteControl) {
   struct Case {
     std::string utf8;
     std::string ansi;
   };
   const Case cases[] = {
-      {"\xCE\xA9", "?"},            // Greek capital omega
-      {"\xC2\x80", "?"},            // a C1 control that the code page uses for the euro
-      {"\xF0\x9F\x98\x80x", "?x"},  // outside the basic plane
-      {"\x80", "?"},                // continuation byte alone
-      {"a\xE2\x82"
-       "b",
-       "a?b"},                       // cut sequence
-      {"\xE2\x82", "?"},             // cut at the end
-      {"\xC0\xAF", "??"},            // overlong
-      {"\xED\xA0\x80", "???"},       // surrogate
-      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
-      {"\xFF\xFE", "??"},
+      {"\xCE\xA9", "~"},                       // Greek capital omega
+      {"c\xE7\x8C\xAB" "t", "c~t"},            // a CJK character inside a word
+      {"\xC2\x80", "~"},                       // a C1 control that the code page uses for the euro
+      {"\xF0\x9F\x98\x80x", "~x"},             // outside the basic plane
+      {"\x80", "~"},                           // continuation byte alone
+      {"a\xE2\x82" "b", "a~b"},                 // cut sequence
+      {"\xE2\x82", "~"},                        // cut at the end
+      {"\xC0\xAF", "~~"},                       // overlong
+      {"\xED\xA0\x80", "~~~"},                  // surrogate
+      {"\xF4\x90\x80\x80", "~~~~"},             // above U+10FFFF
+      {"\xFF\xFE", "~~"},
+      {"?\xC3\xA9", "?\xE9"},                  // a question mark stays one, and is not counted
+      {"\x1A\xC3\xA9", "~\xE9"},               // a substitute control of the text is not counted
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << c.utf8;
+  for (const Case& c : cases) {
+    std::string expected = c.ansi;
+    std::replace(expected.begin(), expected.end(), '~', kUnmappedChar);
+    const auto replaced = std::count(c.ansi.begin(), c.ansi.end(), '~') -
+                          std::count(c.utf8.begin(), c.utf8.end(), kUnmappedChar);
+    const std::uint64_t before = UnmappedCharCount();
+    EXPECT_EQ(Utf8ToAnsi(c.utf8), expected) << c.utf8;
+    EXPECT_EQ(UnmappedCharCount() - before, static_cast<std::uint64_t>(replaced)) << c.utf8;
+  }
 }
 
 TEST(Encoding, AsciiTest) {

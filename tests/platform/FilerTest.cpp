@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/Encoding.h"
 #include "platform/Exception.h"
 #include "platform/Filer.h"
 #include "platform/Streams.h"
@@ -201,8 +202,9 @@ TEST(Reader, AcceptsAnyIntegerAndTextTag) {
       {"0c 02 00 00 00 41 42", text("AB")},
       {"14 02 00 00 00 41 42", text("AB")},
       {"0c 01 00 00 00 e9", text("\xE9")},       // a long text keeps its bytes as they are
-      {"14 02 00 00 00 ce a9", text("?")},       // Greek capital omega: not in the code page
-      {"14 03 00 00 00 41 c3 42", text("A?B")},  // malformed UTF-8
+      // Greek capital omega, not in the code page, and malformed UTF-8.
+      {"14 02 00 00 00 ce a9", text(std::string(1, kUnmappedChar))},
+      {"14 03 00 00 00 41 c3 42", text("A" + std::string(1, kUnmappedChar) + "B")},
   };
   for (const Case& c : cases) {
     std::string bytes;

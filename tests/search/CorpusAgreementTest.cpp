@@ -29,14 +29,10 @@ namespace {
 constexpr int kRecords = 3000;
 constexpr int kNearWord = 8;
 
-// The corpus script, from LEXHOUND_MAKE_CORPUS or beside the project.
+// The corpus script: LEXHOUND_MAKE_CORPUS, else the shared bench folder beside the repository.
 std::string CorpusScript() {
-  if (const char* env = std::getenv("LEXHOUND_MAKE_CORPUS")) return env;
-  for (const char* candidate : {"../shared/bench/make-corpus", "../../shared/bench/make-corpus",
-                                "/work/shared/bench/make-corpus"}) {
-    if (std::filesystem::exists(candidate)) return candidate;
-  }
-  return "/work/shared/bench/make-corpus";
+  if (const char* env = std::getenv("LEXHOUND_MAKE_CORPUS"); env != nullptr && *env != '\0') return env;
+  return std::string(LEXHOUND_SOURCE_DIR) + "/../shared/bench/make-corpus";
 }
 
 // Builds the corpus once per test program.
@@ -264,6 +260,9 @@ std::vector<Query> MakeQueries(const Reference& ref, int per_kind) {
 class CorpusAgreement : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CorpusAgreement, GeneratedQueriesMatchTheReferenceEvaluation) {
+  ASSERT_TRUE(std::filesystem::is_regular_file(CorpusScript()))
+      << "corpus generator " << CorpusScript()
+      << " not found: the shared bench folder must stand beside the repository (or LEXHOUND_MAKE_CORPUS name it)";
   const std::string& corpus = CorpusPath();
   ASSERT_FALSE(corpus.empty()) << "could not build the corpus with " << CorpusScript();
   const Reference ref(corpus);

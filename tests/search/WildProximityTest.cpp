@@ -4,6 +4,7 @@
 
 #include "SearchRig.h"
 #include "engine/lxConst.h"
+#include "platform/Encoding.h"
 
 namespace lexhound::test {
 namespace {
@@ -80,6 +81,44 @@ TEST(WildSearch, WildcardSettersRefuseCollisions) {
   EXPECT_EQ(search.OneChar(), '?');
   search.SetAnyChar('%');
   EXPECT_EQ(search.AnyChar(), '%');
+  // The stand-in for characters the code page lacks is never a wildcard.
+  search.SetAnyChar(kUnmappedChar);
+  search.SetOneChar(kUnmappedChar);
+  EXPECT_EQ(search.AnyChar(), '%');
+  EXPECT_EQ(search.OneChar(), '?');
+}
+
+// A character Windows-1252 lacks (here a CJK one) separates words in texts and queries alike, also
+// where the application's delimiters hold nothing but a space: it never acts as the one-character
+// wildcard, nor as a blank of the expression grammar.
+TEST(WildSearch, CharactersOutsideTheCodePageSeparateWords) {
+  const std::string cjk = "\xE7\x8C\xAB";
+  const std::vector<Doc> docs = {{1, "t", "cat"}, {2, "t", "cut"},         {3, "t", "cot"},
+                                 {4, "t", "a b"}, {5, "t", "c" + cjk + "t"}, {6, "t", cjk + "and dog"}};
+  for (const char* delims : {"", " "}) {
+    IndexSettings settings;
+    settings.word_delims = delims;
+    SearchRig rig(docs, settings);
+    struct Query {
+      std::string utf8;
+      TSearchLogic logic;
+      Hits expected;
+    };
+    const Query queries[] = {
+        {"c" + cjk + "t", TSearchLogic::slAnd, {5}},
+        {"c" + cjk + "t", TSearchLogic::slSmart, {5}},
+        {"c" + cjk + "t", TSearchLogic::slExpression, {5}},
+        {"\"c" + cjk + "t\"", TSearchLogic::slExpression, {5}},
+        {cjk, TSearchLogic::slAnd, {}},
+        {cjk, TSearchLogic::slOr, {}},
+        {cjk, TSearchLogic::slSmart, {}},
+        {"dog and " + cjk + "and", TSearchLogic::slExpression, {6}},
+        {"c?t", TSearchLogic::slAnd, {1, 2, 3}},
+    };
+    for (const Query& q : queries)
+      EXPECT_EQ(rig.Run(Utf8ToAnsi(q.utf8), q.logic), q.expected)
+          << "delimiters '" << delims << "' query '" << q.utf8 << "' logic " << int(q.logic);
+  }
 }
 
 TEST(WildSearch, LikeAndInternational) {

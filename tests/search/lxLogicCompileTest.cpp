@@ -80,6 +80,14 @@ TEST(LogicCompiler, ProgramsAndErrors) {
       // Words, parentheses, leftovers.
       {"ca*t or d?g", R"(PUSH "CA*T"; PUSH "D?G"; OR; END)"},
       {"caf\xE9", "PUSH \"CAF\xC9\"; END"},
+      // A character the code page lacks (the substitute control) stays inside words and quoted
+      // texts: it is never a blank that could end a word or free a keyword, nor the end of a phrase.
+      {"c\x1At", "PUSH \"C\x1AT\"; END"},
+      {"\x1A", "PUSH \"\x1A\"; END"},
+      {"cat and \x1A", "PUSH \"CAT\"; PUSH \"\x1A\"; AND; END"},
+      {"cat \x1A" "and dog", "error 30498 at 5"},
+      {"cat and\x1A dog", "error 30498 at 5"},
+      {"\"big\x1A" "cat\"", "PUSH \"BIG\x1A" "CAT\"; PHRASE; END"},
       {"cat dog", "error 30498 at 5"},
       {"cat and dog bird", "error 30498 at 13 op"},
       {"\"big cat\" dog", "error 30498 at 11 op"},
@@ -121,7 +129,12 @@ TEST(LogicCompiler, TextLengthLimit) {
   // The 257th character is left over: two words in a row.
   EXPECT_EQ(CompileText(word257), "error 30498 at 257");
   EXPECT_EQ(CompileText("\"" + word256 + "\""), "PUSH \"" + std::string(256, 'W') + "\"; PHRASE; END");
-  EXPECT_EQ(CompileText("\"" + word257 + "\""), "error 30486 at 258");
+  // A phrase over the limit is too long, closed or not, and is reported where it opens.
+  EXPECT_EQ(CompileText("\"" + word257 + "\""), "error 30505 at 1");
+  EXPECT_EQ(CompileText("cat or dog and '" + std::string(150, 'w') + " " + std::string(150, 'w') + "' or bird"),
+            "error 30505 at 16 op");
+  EXPECT_EQ(CompileText("cat and \"" + word257), "error 30505 at 9");
+  EXPECT_EQ(CompileText("\"" + word256), "error 30486 at 258");
 }
 
 TEST(LogicCompiler, CodeArrayLimit) {

@@ -421,7 +421,7 @@ TEST(LogicSearchLongWords, LongWildcardWordsAreCutOrRefused) {
       if (word.size() + 4 <= 256)
         EXPECT_EQ(s.Run("\"cat " + word + "\" or fish"), Hits{});
       else
-        EXPECT_EQ(s.ErrorOf("\"cat " + word + "\" or fish"), kErrMissingQuote);
+        EXPECT_EQ(s.ErrorOf("\"cat " + word + "\" or fish"), kErrPhraseTooLong);
       EXPECT_EQ(s.Run("not " + word), Hits{1});
     } catch (const EWildCard& e) {
       EXPECT_STREQ(e.what(), "Mask Length too long");

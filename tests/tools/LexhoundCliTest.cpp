@@ -302,8 +302,14 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
       {{"search", "--db", path_, "--table", "docs", "--limit", "ten", "cat"}, "--limit needs an integer"},
       {{"search", "--db", path_, "--table", "docs", "--logic", "expression", "cat and (dog"}, "Missing parenthesis"},
       {{"search", "--db", path_, "--table", "docs", "cat and dog bird"}, "Syntax error"},
+      {{"search", "--db", path_, "--table", "docs", "cat or \"" + std::string(300, 'w') + "\""},
+       "Phrase too long at character 8"},
       {{"search", "--db", path_, "--table", "docs", "--tokens", "and,or", "cat"}, "--tokens needs five keywords"},
       {{"search", "--db", path_, "--table", "docs", "--any-char", "?", "cat"}, "--any-char and --one-char must differ"},
+      {{"search", "--db", path_, "--table", "docs", "--any-char", "x", "cat"},
+       "--any-char cannot be the lower-case letter 'x': queries are upper-cased, so it would never match"},
+      {{"search", "--db", path_, "--table", "docs", "--one-char", "q", "cat"}, "--one-char cannot be the lower-case"},
+      {{"search", "--db", path_, "--table", "docs", "--one-char", "\t", "cat"}, "--one-char needs one visible"},
       {{"hints", "--db", path_, "--table", "nope", "cat"}, "table 'nope' not found"},
       {{"stats", "--db", missing_db, "--table", "docs"}, "does not exist"},
       {with(make, {"--fields", "title,nope"}), "field 'nope' not found in table 'docs'"},
@@ -335,6 +341,50 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
   EXPECT_EQ(db.Text("SELECT a FROM keep"), "x");
   EXPECT_EQ(db.Text("SELECT count(*) FROM docs"), "8");
   EXPECT_FALSE(db.HasTable("docs_words_building"));
+}
+
+// A character Windows-1252 lacks (here a CJK one) separates words in the texts and in the query,
+// even under delimiters that are only a space and a period, and the program says once that such
+// characters were left out.
+TEST_F(LexhoundCli, CharactersOutsideTheCodePageSeparateWordsWithOneWarning) {
+  const std::string cjk = "\xE7\x8C\xAB";
+  {
+    Db db(path_);
+    db.Exec("INSERT INTO docs VALUES (109, 'Tiny', 'The c" + cjk + "t ran " + cjk + cjk + " off.')");
+  }
+  const TRun make = Make({"--delims", " ."});
+  ASSERT_EQ(make.status, 0) << make.err;
+  const std::string warning =
+      "lexhound: characters that Windows-1252 cannot hold (or malformed UTF-8) were left out; each separates words\n";
+  EXPECT_EQ(make.err, warning);
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs_words WHERE instr(lxWord, '?') OR instr(lxWord, char(26))"), "0");
+  EXPECT_EQ(db.Text("SELECT lxCount FROM docs_words WHERE lxWord IN ('C', 'T') ORDER BY lxWord"), "1|1");
+
+  struct Case {
+    std::vector<std::string> options;
+    std::string query;
+    Locations expected;
+  };
+  const std::vector<Case> cases = {
+      {{"--logic", "and"}, "c" + cjk + "t", {109}},
+      {{}, "c" + cjk + "t", {109}},
+      {{"--logic", "and"}, cjk, {}},
+      {{}, cjk, {}},
+      {{"--logic", "and", "--one-char", "#"}, "c" + cjk + "t", {109}},
+      {{"--logic", "and"}, "c?t", {101, 102, 104}},
+      {{}, "\"c" + cjk + "t ran\"", {109}},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.query;
+    for (const std::string& o : c.options) label += " " + o;
+    EXPECT_EQ(Hits(c.query, c.options), c.expected) << label;
+  }
+  const TRun run = Search("c" + cjk + "t", {"--logic", "and"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, warning);
+  EXPECT_NE(run.out.find("The [c]" + cjk + "[t] ran"), std::string::npos) << run.out;
+  EXPECT_TRUE(Search("cat", {"--logic", "and"}).err.empty());
 }
 
 TEST_F(LexhoundCli, OmitFileAndLimitShapeTheIndex) {

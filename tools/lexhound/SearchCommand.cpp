@@ -62,9 +62,15 @@ TRankMode RankOf(const std::string& name) {
   return TRankMode::rmNone;
 }
 
+// A blank or control character could not be told from a word delimiter, and the query is
+// upper-cased before it is split, so a lower-case wildcard would never match.
 char WildcardOption(const TArgs& args, const std::string& name, char fallback) {
   const std::string value = args.Get(name, std::string(1, fallback));
-  if (value.size() != 1 || value[0] == ' ') throw TCliError("--" + name + " needs one character, not '" + value + "'");
+  const auto c = value.size() == 1 ? static_cast<unsigned char>(value[0]) : 0;
+  if (c <= ' ' || c >= 127) throw TCliError("--" + name + " needs one visible ASCII character, not '" + value + "'");
+  if (c >= 'a' && c <= 'z')
+    throw TCliError("--" + name + " cannot be the lower-case letter '" + value +
+                    "': queries are upper-cased, so it would never match");
   return value[0];
 }
 

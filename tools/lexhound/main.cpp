@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Options.h"
+#include "platform/Encoding.h"
 #include "platform/Exception.h"
 
 namespace lexhound::cli {
@@ -36,6 +37,15 @@ void PrintError(const std::string& message) {
   std::cerr << "lexhound: " << line << std::endl;
 }
 
+// Said once, after the command, however many texts lost characters: the query, the indexed texts and
+// the texts shown may all have, so no count would mean much to the user.
+void WarnOfUnmappedChars() {
+  if (lexhound::UnmappedCharCount() == 0) return;
+  std::cerr << "lexhound: characters that Windows-1252 cannot hold (or malformed UTF-8) were left out; "
+               "each separates words"
+            << std::endl;
+}
+
 int Run(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) {
@@ -47,7 +57,11 @@ int Run(int argc, char** argv) {
     return kExitOk;
   }
   for (const TCommand& command : Commands())
-    if (command.syntax.name == words[0]) return command.run({words.begin() + 1, words.end()});
+    if (command.syntax.name == words[0]) {
+      const int status = command.run({words.begin() + 1, words.end()});
+      WarnOfUnmappedChars();
+      return status;
+    }
   throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
 }
 
