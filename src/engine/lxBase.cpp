@@ -124,6 +124,12 @@ void TlxWordsLink::SetSegmented(bool value) { segmented_ = value; }
 
 void TlxWordsLink::SetOrder(TOrder value) { order_ = value; }
 
+void TlxWordsLink::SaveLocations(std::int32_t, std::int32_t, const TcvBits&) {}
+
+void TlxWordsLink::ForgetLocations() {}
+
+bool TlxWordsLink::LoadLocations(std::int32_t, std::int32_t, TcvBits&) { return false; }
+
 void TlxWordsLink::ResetCounters() {
   bytes_read_ = 0;
   bytes_written_ = 0;

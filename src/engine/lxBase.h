@@ -31,6 +31,7 @@ class TlxTextLink;
 class TlxWordsLink;
 class TlxBaseBits;
 class TlxBaseCache;
+class TcvBits;
 
 // Phases of an engine's work. Ordinals are the order in which entering and leaving states are
 // announced; never reorder.
@@ -346,6 +347,11 @@ class TlxReadEngine : public TlxEngine {
 };
 
 // Contract of the text table: walks records in location order and feeds their text to an engine.
+// Sets bit `offset` of a set of locations when the set can hold it.
+inline void MarkLocation(TStBits& locations, std::int64_t offset) {
+  if (offset >= 0 && offset <= locations.Max()) locations.SetBit(static_cast<std::int32_t>(offset));
+}
+
 class TlxTextLink : public TlxBase {
   LEXHOUND_CLASS(TlxTextLink, TlxBase)
 
@@ -393,11 +399,6 @@ class TlxTextLink : public TlxBase {
   TNotifyHandler AfterProcess;
 
  protected:
-  // Sets bit `offset` of `locations` when it can hold it.
-  static void MarkLocation(TStBits& locations, std::int64_t offset) {
-    if (offset >= 0 && offset <= locations.Max()) locations.SetBit(static_cast<std::int32_t>(offset));
-  }
-
   std::int32_t max_index_ = kUnknownIndex;
   std::int32_t min_index_ = kUnknownIndex;
   std::int32_t processed_count_ = 0;
@@ -451,6 +452,16 @@ class TlxWordsLink : public TlxBase {
   // row's set, and its absolute count as the word count.
   virtual void SaveData(const void* image) = 0;
   virtual void SaveProperties(TStream& stream) = 0;
+
+  // The locations of the records a whole build indexed, kept beside the words table where the
+  // storage allows, so that a search learns which records exist without reading the text table.
+  // Bit i stands for location `lowest` + i; `locations` holds highest - lowest + 1 bits.
+  // SaveLocations stores them; ForgetLocations drops what is stored (an index rebuilt or changed
+  // record by record no longer agrees with it); LoadLocations loads them into `locations` and
+  // returns true only when they were stored for exactly this range. The base stores nothing.
+  virtual void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations);
+  virtual void ForgetLocations();
+  virtual bool LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations);
 
   // The current row's key in the current order ("" for orNone).
   std::string OrderText();

@@ -22,6 +22,7 @@ using enum TEngineState;
 
 TlxCustomMake::TlxCustomMake(TComponent* owner)
     : TlxEngine(owner),
+      indexed_(std::make_unique<TcvBits>(0)),
       recorder_(std::make_unique<detail::TWordRecorder>(
           [this](const std::string* words, const std::uint32_t* hashes, std::size_t count, std::int32_t repeats,
                  std::int32_t offset) { RecordWords(words, hashes, count, repeats, offset); })) {
@@ -77,12 +78,19 @@ void TlxCustomMake::Execute() {
   if (cache_ != nullptr) cache_->SetBackgroundWork([this] { recorder_->WaitIdle(); });
   SetState(TEngineStates{esMake});
   SetState(State() + esReading);
-  PositionTextLink();
   TlxTextLink& text = *text_link_;
+  const std::int32_t lowest = text.GetMinIndex();
+  const std::int32_t highest = text.GetMaxIndex();
+  const bool any_record = lowest != TlxTextLink::kUnknownIndex && highest >= lowest;
+  indexed_->SetMax(any_record ? text.GetIndexRange() : 0);
+  indexed_->ClearBits();
+  PositionTextLink();
+  const bool from_lowest = !(words_link_->Segmented() && first_segment_ > 0);
   while (!text.Eof() && !Aborted() && (counter_limit_ <= 0 || processed_count_ < counter_limit_) &&
          segment_ <= last_segment_) {
     ++processed_count_;
     text.Process(*this);
+    MarkLocation(*indexed_, static_cast<std::int64_t>(location_) - lowest);
     recorder_->EndRecord(offset_);
     text.Next();
     // Selecting the next record's location moves past the last segment, which ends the loop before
@@ -92,6 +100,8 @@ void TlxCustomMake::Execute() {
   }
   recorder_->Stop();
   if (cache_ != nullptr && cache_->GetCount() > 0) Post(true);
+  // Only a build of every record knows which records exist.
+  if (any_record && from_lowest && text.Eof() && !Aborted()) words_link_->SaveLocations(lowest, highest, *indexed_);
   completed = true;
 }
 

@@ -110,6 +110,8 @@ class TlxCustomMake : public TlxEngine {
   std::int16_t first_segment_ = 0;
   std::int16_t last_segment_ = kDefaultLastSegment;
   std::int32_t processed_count_ = 0;
+  // The locations of the records read, from the lowest location on.
+  std::unique_ptr<TcvBits> indexed_;
   std::unique_ptr<detail::TWordRecorder> recorder_;
 };
 

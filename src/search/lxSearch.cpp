@@ -194,8 +194,11 @@ void TlxBasicSearch::InvertResult() {
   result_.InvertBits();
   if (result_.Count() == 0) return;
   if (!existing_read_) {
+    // What the index stored when it was built, or else what the text table holds now.
     existing_.SetMax(result_.Max());
-    text_link_->ExistingLocations(existing_);
+    const std::int32_t lowest = text_link_->GetMinIndex();
+    const std::int32_t highest = text_link_->GetMaxIndex();
+    if (!words_link_->LoadLocations(lowest, highest, existing_)) text_link_->ExistingLocations(existing_);
     existing_read_ = true;
   }
   // Without gaps in the keys every bit stands for a record.

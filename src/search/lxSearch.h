@@ -141,7 +141,8 @@ class TlxBasicSearch : public TlxReadEngine {
   void WriteProperties() override;
 
   // Inverts the result within the records that exist: a location without a record never becomes a
-  // hit. The text link is asked which records exist once per search, when first needed.
+  // hit. Which records exist is read once per search, when first needed: from the words link when
+  // the build stored it, else from the text link.
   void InvertResult();
   // True when no word was searched and the logic is not slNot.
   bool Ignored() const;

@@ -338,6 +338,19 @@ TEST(MakeSQLite, MakeWhileAnotherProgramHasTheWordsTableOpenChangesNothing) {
   EXPECT_EQ(rig.WordRows(), before);
 }
 
+TEST(MakeSQLite, OnlyABuildOfEveryRecordStoresTheLocations) {
+  SQLiteRig rig({{3, "a", "x"}, {4, "b", "y"}, {7, "c", "z"}});
+  const std::string stored = "SELECT lowest, highest, length(locations) FROM lexhound_locations WHERE words = 'words'";
+  rig.Make().Execute();
+  const auto rows = rig.Select(stored);
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(rows[0][0], "3");
+  EXPECT_EQ(rows[0][1], "7");
+  rig.Make().SetCounterLimit(2);
+  rig.Make().Execute();
+  EXPECT_TRUE(rig.Select(stored).empty());
+}
+
 TEST(MakeSQLite, TooManyOmitWords) {
   SQLiteRig rig;
   TStringList omit;

@@ -11,7 +11,7 @@ namespace {
 
 // Keys 4 and 6 to 8 have no record; 10 to 12 have one with no word.
 const std::vector<Doc> kGappy = {
-    {1, "dog", "a dog barks"}, {2, "bird", "a bird sings"}, {3, "fish", "a fish swims"},
+    {1, "dog", "a dog barks"}, {2, "bird", "a bird sings"},   {3, "fish", "a fish swims"},
     {5, "cat", "a cat purrs"}, {9, "cow", "a cow and a dog"}, {13, "", ""},
 };
 
@@ -33,26 +33,31 @@ struct GapCase {
 
 TEST(SearchFaults, InvertedResultsHoldOnlyRecordsThatExist) {
   SearchRig rig(kGappy);
-  const GapCase cases[] = {
-      {"cat", TSearchLogic::slNot, {1, 2, 3, 9, 13}},
-      {"cat dog", TSearchLogic::slNot, {2, 3, 13}},
-      {"not cat", TSearchLogic::slSmart, {1, 2, 3, 9, 13}},
-      {"cat or not cat", TSearchLogic::slExpression, {1, 2, 3, 5, 9, 13}},
-      {"a and not (cat or dog)", TSearchLogic::slExpression, {2, 3}},
-      {"not cat and not dog", TSearchLogic::slSmart, {2, 3, 13}},
-      {"unicorn", TSearchLogic::slNot, {1, 2, 3, 5, 9, 13}},
-  };
-  for (const GapCase& c : cases) {
-    SCOPED_TRACE(c.query);
-    EXPECT_EQ(rig.Run(c.query, c.logic), c.expected);
-    TlxSearch& search = rig.Search();
-    EXPECT_EQ(search.MatchCount(), static_cast<std::int32_t>(c.expected.size()));
-    EXPECT_EQ(Walk(search), c.expected);
-    EXPECT_EQ(Walk(search, true), c.expected);
-    search.SetRankMode(TRankMode::rmCount);
-    ASSERT_NE(search.GetRankArray(), nullptr);
-    EXPECT_EQ(search.RankCount(), static_cast<std::int32_t>(c.expected.size()));
-    search.SetRankMode(TRankMode::rmNone);
+  // Which records exist comes from what the build stored, then from the text table.
+  for (const bool stored : {true, false}) {
+    SCOPED_TRACE(stored ? "stored" : "read from the text table");
+    if (!stored) rig.Exec("DELETE FROM lexhound_locations");
+    const GapCase cases[] = {
+        {"cat", TSearchLogic::slNot, {1, 2, 3, 9, 13}},
+        {"cat dog", TSearchLogic::slNot, {2, 3, 13}},
+        {"not cat", TSearchLogic::slSmart, {1, 2, 3, 9, 13}},
+        {"cat or not cat", TSearchLogic::slExpression, {1, 2, 3, 5, 9, 13}},
+        {"a and not (cat or dog)", TSearchLogic::slExpression, {2, 3}},
+        {"not cat and not dog", TSearchLogic::slSmart, {2, 3, 13}},
+        {"unicorn", TSearchLogic::slNot, {1, 2, 3, 5, 9, 13}},
+    };
+    for (const GapCase& c : cases) {
+      SCOPED_TRACE(c.query);
+      EXPECT_EQ(rig.Run(c.query, c.logic), c.expected);
+      TlxSearch& search = rig.Search();
+      EXPECT_EQ(search.MatchCount(), static_cast<std::int32_t>(c.expected.size()));
+      EXPECT_EQ(Walk(search), c.expected);
+      EXPECT_EQ(Walk(search, true), c.expected);
+      search.SetRankMode(TRankMode::rmCount);
+      ASSERT_NE(search.GetRankArray(), nullptr);
+      EXPECT_EQ(search.RankCount(), static_cast<std::int32_t>(c.expected.size()));
+      search.SetRankMode(TRankMode::rmNone);
+    }
   }
 }
 

@@ -398,6 +398,17 @@ TEST_F(LexhoundCli, OmitFileAndLimitShapeTheIndex) {
 }
 
 // A make stopped by Ctrl-C leaves the index that was there before, and no table of its own.
+TEST_F(LexhoundCli, NotOverKeysWithGapsListsOnlyRecordsThatExist) {
+  Db(path_).Exec("DELETE FROM docs WHERE id IN (103, 105)");
+  ASSERT_EQ(Make().status, 0);
+  EXPECT_EQ(Db(path_).Text("SELECT words FROM lexhound_locations"), "docs_words");
+  for (const char* logic : {"not", "smart"}) {
+    const std::string query = std::string(logic) == "not" ? "cat" : "not cat";
+    EXPECT_EQ(Hits(query, {"--logic", logic}), (Locations{106, 107, 108})) << logic;
+  }
+  EXPECT_EQ(Hits("cat or not cat", {"--rank", "count"}).size(), 6U);
+}
+
 TEST_F(LexhoundCli, KeyBeyond32BitsIsRefusedByNameAndKeepsTheIndex) {
   ASSERT_EQ(Make().status, 0);
   const std::string before = Db(path_).Snapshot("docs_words");

@@ -143,6 +143,20 @@ bool RenameIndexesInSchema(TDatabaseFile& file, const std::vector<std::array<std
   return renamed;
 }
 
+// The locations a build stored (none when it did not read every record) go with its table.
+void MoveLocations(TSQLiteDatabase& db, const std::string& from, const std::string& to) {
+  const std::string table = TlxCustomWordsSQLiteLink::kLocationsTable;
+  TSQLiteQuery query;
+  query.SetDatabase(&db);
+  query.SQL().SetText("DELETE FROM " + table + " WHERE words = :to");
+  query.ParamByName("to").SetAsString(to);
+  query.ExecSQL();
+  query.SQL().SetText("UPDATE " + table + " SET words = :to WHERE words = :from");
+  query.ParamByName("to").SetAsString(to);
+  query.ParamByName("from").SetAsString(from);
+  query.ExecSQL();
+}
+
 // Swaps the finished build table in place of the words table, in one transaction. Index names
 // carry their table's name, so the build table's indexes are renamed (or, where the schema cannot
 // be edited, re-created) under the new name.
@@ -177,6 +191,7 @@ void SwapIn(TDatabaseFile& file, const TMakeSettings& s) {
         file.Execute(sql);
       }
     }
+    if (file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) MoveLocations(db, s.build, s.words);
     db.Commit();
   } catch (...) {
     db.Rollback();

@@ -1,7 +1,11 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 
 #include <utility>
+#include <vector>
 
+#include "data/sqlite/Handle.h"
+#include "engine/lxBits.h"
+#include "engine/lxConst.h"
 #include "platform/Cleanup.h"
 
 namespace lexhound {
@@ -18,6 +22,79 @@ TKeyedTableTraits SQLiteTableTraits() {
 
 TlxCustomWordsSQLiteLink::TlxCustomWordsSQLiteLink(TComponent* owner)
     : TlxWordsKeyedTableLink(owner, SQLiteTableTraits()) {}
+
+namespace {
+
+// The connection of the link's table, or null.
+sqlite3* HandleOf(TSQLiteTable* table) {
+  auto* db = table != nullptr ? dynamic_cast<TSQLiteDatabase*>(table->Connection()) : nullptr;
+  return db != nullptr ? db->Handle() : nullptr;
+}
+
+bool LocationsTableExists(sqlite3* db) {
+  detail::TSqliteStmt find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  sqlite3_bind_text(find.get(), 1, TlxCustomWordsSQLiteLink::kLocationsTable, -1, SQLITE_STATIC);
+  return find.Step();
+}
+
+void BindText(detail::TSqliteStmt& stmt, int index, const std::string& text) {
+  sqlite3_bind_text(stmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+const std::string kLocationsName = TlxCustomWordsSQLiteLink::kLocationsTable;
+
+}  // namespace
+
+void TlxCustomWordsSQLiteLink::SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) {
+  sqlite3* db = HandleOf(SQLiteTable());
+  if (db == nullptr) return;
+  detail::TSqliteStmt(db, "CREATE TABLE IF NOT EXISTS " + kLocationsName +
+                              " (words TEXT PRIMARY KEY COLLATE NOCASE, lowest INTEGER NOT NULL,"
+                              " highest INTEGER NOT NULL, locations BLOB NOT NULL)")
+      .Step();
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(locations.CompressBufferSize()));
+  const std::int32_t size = locations.CompressTo(image.data());
+  detail::TSqliteStmt save(db, "INSERT OR REPLACE INTO " + kLocationsName + " VALUES (?1, ?2, ?3, ?4)");
+  BindText(save, 1, SQLiteTable()->TableName());
+  sqlite3_bind_int(save.get(), 2, lowest);
+  sqlite3_bind_int(save.get(), 3, highest);
+  sqlite3_bind_blob(save.get(), 4, image.data(), size, SQLITE_STATIC);
+  save.Step();
+}
+
+void TlxCustomWordsSQLiteLink::ForgetLocations() {
+  sqlite3* db = HandleOf(SQLiteTable());
+  if (db == nullptr || !LocationsTableExists(db)) return;
+  detail::TSqliteStmt forget(db, "DELETE FROM " + kLocationsName + " WHERE words = ?1");
+  BindText(forget, 1, SQLiteTable()->TableName());
+  forget.Step();
+}
+
+bool TlxCustomWordsSQLiteLink::LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) {
+  sqlite3* db = HandleOf(SQLiteTable());
+  if (db == nullptr || static_cast<std::int64_t>(highest) - lowest != locations.Max() || !LocationsTableExists(db))
+    return false;
+  detail::TSqliteStmt load(db, "SELECT locations FROM " + kLocationsName +
+                                   " WHERE words = ?1 AND lowest = ?2 AND highest = ?3");
+  BindText(load, 1, SQLiteTable()->TableName());
+  sqlite3_bind_int(load.get(), 2, lowest);
+  sqlite3_bind_int(load.get(), 3, highest);
+  if (!load.Step()) return false;
+  const void* image = sqlite3_column_blob(load.get(), 0);
+  const int length = sqlite3_column_bytes(load.get(), 0);
+  try {
+    locations.DecompressFrom(image, static_cast<std::size_t>(length));
+  } catch (const ELexhound&) {
+    // A damaged row only costs the reading of the text table.
+    return false;
+  }
+  return true;
+}
+
+void TlxCustomWordsSQLiteLink::BeforeState(TlxEngine& engine, TEngineState state) {
+  TlxWordsKeyedTableLink::BeforeState(engine, state);
+  if (state == TEngineState::esMake || state == TEngineState::esUpdate) ForgetLocations();
+}
 
 TlxMakeWordsSQLiteLink::TlxMakeWordsSQLiteLink(TComponent* owner) : TlxCustomWordsSQLiteLink(owner) {
   make_link_ = true;

@@ -25,6 +25,17 @@ class TlxCustomWordsSQLiteLink : public TlxWordsKeyedTableLink {
 
   TSQLiteTable* SQLiteTable() const { return dynamic_cast<TSQLiteTable*>(DataSet()); }
   void SetSQLiteTable(TSQLiteTable* value) { SetDataSet(value); }
+
+  // The locations of a whole build live in the table lexhound_locations of the same database, one
+  // row per words table (words, lowest, highest, locations: the compressed image of the set). A
+  // build or an update drops the row of its words table before it changes anything.
+  void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) override;
+  void ForgetLocations() override;
+  bool LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) override;
+  void BeforeState(TlxEngine& engine, TEngineState state) override;
+
+  // The table that holds the locations of builds.
+  static constexpr const char* kLocationsTable = "lexhound_locations";
 };
 
 // The words link of searches and updates. Settings: AfterPost, Transactions, SQLiteTable, Version.
