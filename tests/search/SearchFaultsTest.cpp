@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SearchRig.h"
 #include "engine/lxConst.h"
 
