@@ -82,7 +82,7 @@ void TlxCustomMake::Execute() {
   const std::int32_t lowest = text.GetMinIndex();
   const std::int32_t highest = text.GetMaxIndex();
   const bool any_record = lowest != TlxTextLink::kUnknownIndex && highest >= lowest;
-  indexed_->SetMax(any_record ? text.GetIndexRange() : 0);
+  indexed_->SetMax(any_record ? highest - lowest : 0);
   indexed_->ClearBits();
   PositionTextLink();
   const bool from_lowest = !(words_link_->Segmented() && first_segment_ > 0);

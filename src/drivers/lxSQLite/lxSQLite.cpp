@@ -26,9 +26,8 @@ TlxCustomWordsSQLiteLink::TlxCustomWordsSQLiteLink(TComponent* owner)
 namespace {
 
 // The connection of the link's table, or null.
-sqlite3* HandleOf(TSQLiteTable* table) {
-  auto* db = table != nullptr ? dynamic_cast<TSQLiteDatabase*>(table->Connection()) : nullptr;
-  return db != nullptr ? db->Handle() : nullptr;
+TSQLiteDatabase* DatabaseOf(TSQLiteTable* table) {
+  return table != nullptr ? dynamic_cast<TSQLiteDatabase*>(table->Connection()) : nullptr;
 }
 
 bool LocationsTableExists(sqlite3* db) {
@@ -41,20 +40,20 @@ void BindText(detail::TSqliteStmt& stmt, int index, const std::string& text) {
   sqlite3_bind_text(stmt.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-const std::string kLocationsName = TlxCustomWordsSQLiteLink::kLocationsTable;
-
 }  // namespace
 
-void TlxCustomWordsSQLiteLink::SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) {
-  sqlite3* db = HandleOf(SQLiteTable());
-  if (db == nullptr) return;
-  detail::TSqliteStmt(db, "CREATE TABLE IF NOT EXISTS " + kLocationsName +
-                              " (words TEXT PRIMARY KEY COLLATE NOCASE, lowest INTEGER NOT NULL,"
-                              " highest INTEGER NOT NULL, locations BLOB NOT NULL)")
-      .Step();
+void TlxCustomWordsSQLiteLink::SaveLocations(std::int32_t lowest, std::int32_t highest,
+                                             const TcvBits& locations) {
+  TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
+  if (database == nullptr) return;
+  const std::string table = kLocationsTable;
+  database->ExecuteDirect("CREATE TABLE IF NOT EXISTS " + table +
+                          " (words TEXT PRIMARY KEY COLLATE NOCASE, lowest INTEGER NOT NULL,"
+                          " highest INTEGER NOT NULL, locations BLOB NOT NULL)");
   std::vector<std::uint8_t> image(static_cast<std::size_t>(locations.CompressBufferSize()));
   const std::int32_t size = locations.CompressTo(image.data());
-  detail::TSqliteStmt save(db, "INSERT OR REPLACE INTO " + kLocationsName + " VALUES (?1, ?2, ?3, ?4)");
+  detail::TSqliteStmt save(database->Handle(),
+                           "INSERT OR REPLACE INTO " + table + " VALUES (?1, ?2, ?3, ?4)");
   BindText(save, 1, SQLiteTable()->TableName());
   sqlite3_bind_int(save.get(), 2, lowest);
   sqlite3_bind_int(save.get(), 3, highest);
@@ -63,19 +62,21 @@ void TlxCustomWordsSQLiteLink::SaveLocations(std::int32_t lowest, std::int32_t h
 }
 
 void TlxCustomWordsSQLiteLink::ForgetLocations() {
-  sqlite3* db = HandleOf(SQLiteTable());
-  if (db == nullptr || !LocationsTableExists(db)) return;
-  detail::TSqliteStmt forget(db, "DELETE FROM " + kLocationsName + " WHERE words = ?1");
+  TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
+  if (database == nullptr || !LocationsTableExists(database->Handle())) return;
+  detail::TSqliteStmt forget(database->Handle(),
+                             std::string("DELETE FROM ") + kLocationsTable + " WHERE words = ?1");
   BindText(forget, 1, SQLiteTable()->TableName());
   forget.Step();
 }
 
 bool TlxCustomWordsSQLiteLink::LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) {
-  sqlite3* db = HandleOf(SQLiteTable());
-  if (db == nullptr || static_cast<std::int64_t>(highest) - lowest != locations.Max() || !LocationsTableExists(db))
+  TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
+  if (database == nullptr || static_cast<std::int64_t>(highest) - lowest != locations.Max() ||
+      !LocationsTableExists(database->Handle()))
     return false;
-  detail::TSqliteStmt load(db, "SELECT locations FROM " + kLocationsName +
-                                   " WHERE words = ?1 AND lowest = ?2 AND highest = ?3");
+  detail::TSqliteStmt load(database->Handle(), std::string("SELECT locations FROM ") + kLocationsTable +
+                                                   " WHERE words = ?1 AND lowest = ?2 AND highest = ?3");
   BindText(load, 1, SQLiteTable()->TableName());
   sqlite3_bind_int(load.get(), 2, lowest);
   sqlite3_bind_int(load.get(), 3, highest);
