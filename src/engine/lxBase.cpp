@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "engine/lxConst.h"
-#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
 
@@ -95,14 +94,6 @@ std::int32_t TlxTextLink::GetIndexRange() {
   const std::int64_t max = GetMaxIndex();
   const std::int64_t min = GetMinIndex();
   return static_cast<std::int32_t>(max - min);
-}
-
-void TlxTextLink::ExistingLocations(TStBits& locations) {
-  locations.ClearBits();
-  const std::int64_t min = GetMinIndex();
-  PlaceBookmark();
-  TFinally restore([this] { RestoreBookmark(); });
-  for (Lowest(); !Eof(); Next()) MarkLocation(locations, GetLocation() - min);
 }
 
 void TlxTextLink::SetIndexRange(std::int32_t min, std::int32_t max) {

@@ -346,12 +346,12 @@ class TlxReadEngine : public TlxEngine {
   std::int32_t index_version_ = 0;
 };
 
-// Contract of the text table: walks records in location order and feeds their text to an engine.
 // Sets bit `offset` of a set of locations when the set can hold it.
 inline void MarkLocation(TStBits& locations, std::int64_t offset) {
   if (offset >= 0 && offset <= locations.Max()) locations.SetBit(static_cast<std::int32_t>(offset));
 }
 
+// Contract of the text table: walks records in location order and feeds their text to an engine.
 class TlxTextLink : public TlxBase {
   LEXHOUND_CLASS(TlxTextLink, TlxBase)
 
@@ -386,10 +386,9 @@ class TlxTextLink : public TlxBase {
 
   std::int32_t GetIndexRange();
   // Clears `locations` (keeping its capacity), then sets bit L - GetMinIndex() for the location L
-  // of every record that it can hold. Keys have gaps wherever records were deleted: this tells
-  // which bits of a location range stand for records. The base walks the records; a link that
-  // reaches its table directly may read the location field alone.
-  virtual void ExistingLocations(TStBits& locations);
+  // of every record that it can hold (MarkLocation). Keys have gaps wherever records were deleted:
+  // this tells which bits of a location range stand for records.
+  virtual void ExistingLocations(TStBits& locations) = 0;
   // Sets both cached locations; kUnknownIndex means not yet determined.
   void SetIndexRange(std::int32_t min, std::int32_t max);
   std::int32_t ProcessedCount() const { return processed_count_; }

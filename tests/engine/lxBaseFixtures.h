@@ -111,6 +111,10 @@ class MemoryTextLink : public Logging<TlxTextLink> {
     if (AfterProcess) AfterProcess(this);
   }
   void RestoreBookmark() override {}
+  void ExistingLocations(TStBits& locations) override {
+    locations.ClearBits();
+    for (const Record& r : records) MarkLocation(locations, std::int64_t{r.location} - GetMinIndex());
+  }
 
   void WriteStream(TlxEngine&, TWriter& writer) override {
     writer.WriteListBegin();
