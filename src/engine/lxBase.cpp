@@ -121,6 +121,8 @@ void TlxWordsLink::ForgetLocations() {}
 
 bool TlxWordsLink::LoadLocations(std::int32_t, std::int32_t, TcvBits&) { return false; }
 
+void TlxWordsLink::NoteLocations(std::int32_t, const std::vector<std::int32_t>&, bool) {}
+
 void TlxWordsLink::ResetCounters() {
   bytes_read_ = 0;
   bytes_written_ = 0;

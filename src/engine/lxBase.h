@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/lxUtils.h"
 #include "platform/Classes.h"
@@ -461,6 +462,9 @@ class TlxWordsLink : public TlxBase {
   virtual void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations);
   virtual void ForgetLocations();
   virtual bool LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations);
+  // An updater's news that the records at `locations` now exist or are gone, for what is stored;
+  // the base stores nothing.
+  virtual void NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations, bool exists);
 
   // The current row's key in the current order ("" for orNone).
   std::string OrderText();

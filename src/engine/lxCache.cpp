@@ -697,7 +697,9 @@ void TlxCustomCache::BeforeState(TlxEngine& engine, TEngineState state) {
     dictionary_.SetHashSize(10000);
     dictionary_.SetMaxHashSize(kMakeMaxHashSize);
   } else if (state == TEngineState::esUpdate) {
-    dictionary_.SetHashSize(5000);
+    // Every record step of an updater enters esUpdate: a table that grew with the words it holds is
+    // not shrunk (and relinked) again at each step.
+    if (dictionary_.HashSize() < 5000) dictionary_.SetHashSize(5000);
     dictionary_.SetMaxHashSize(50000);
   }
 }

@@ -214,7 +214,8 @@ class TlxCustomCache : public TlxBaseCache {
   std::int32_t PooledMemory() const { return pooled_memory_; }
 
   // esMake, esUpdate, esSearch: BlockSize := the engine's CopyBufferSize. esMake also sets the hash
-  // size to 10000 with MaxHashSize kMakeMaxHashSize, esUpdate to 5000 with MaxHashSize 50000.
+  // size to 10000 with MaxHashSize kMakeMaxHashSize, esUpdate to at least 5000 with MaxHashSize
+  // 50000.
   void BeforeState(TlxEngine& engine, TEngineState state) override;
   // After esReading with the alternate manager on: pooled memory goes back to the system.
   void AfterState(TlxEngine& engine, TEngineState state) override;

@@ -505,6 +505,10 @@ void TlxWordsDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
     case TEngineState::esWriting:
       StartTransactions();
       break;
+    case TEngineState::esUpdate:
+      // An updater's record step writes several rows: with Transactions they commit together.
+      StartTransactions();
+      break;
     case TEngineState::esSearch:
       if (GetActive()) {
         DisableDataSetControls();
@@ -542,6 +546,7 @@ void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {
       break;
     }
     case TEngineState::esWriting:
+    case TEngineState::esUpdate:
       CommitTransactions();
       break;
     case TEngineState::esSearch:

@@ -232,15 +232,18 @@ void TlxWordsKeyedTableLink::StartTransactions() {
   if (traits_.transactions && transactions_ > 0 && table != nullptr && table->Active() &&
       !table->Connection()->InTransaction()) {
     table->Connection()->StartTransaction();
+    owns_transaction_ = true;
   }
   TlxWordsBaseTableLink::StartTransactions();
 }
 
 void TlxWordsKeyedTableLink::CommitTransactions() {
   TCustomTable* table = Table();
-  if (traits_.transactions && table != nullptr && table->Active() && table->Connection()->InTransaction()) {
+  // A transaction the application (or an updater-aware table) began is theirs to end.
+  if (owns_transaction_ && table != nullptr && table->Active() && table->Connection()->InTransaction()) {
     table->Connection()->Commit();
   }
+  owns_transaction_ = false;
   TlxWordsBaseTableLink::CommitTransactions();
 }
 

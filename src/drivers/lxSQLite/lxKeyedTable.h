@@ -94,6 +94,8 @@ class TlxWordsKeyedTableLink : public TlxWordsBaseTableLink {
 
  private:
   TKeyedTableTraits traits_;
+  // Whether the open transaction was begun by this link (and is this link's to commit).
+  bool owns_transaction_ = false;
 };
 
 // The text link over a keyed table of the data layer.

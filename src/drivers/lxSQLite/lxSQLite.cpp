@@ -1,5 +1,6 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -92,9 +93,49 @@ bool TlxCustomWordsSQLiteLink::LoadLocations(std::int32_t lowest, std::int32_t h
   return true;
 }
 
+void TlxCustomWordsSQLiteLink::NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations,
+                                             bool exists) {
+  TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
+  if (locations.empty() || database == nullptr || !LocationsTableExists(database->Handle())) return;
+  detail::TSqliteStmt load(database->Handle(), std::string("SELECT lowest, highest, locations FROM ") +
+                                                   kLocationsTable + " WHERE words = ?1");
+  BindText(load, 1, SQLiteTable()->TableName());
+  if (!load.Step()) return;
+  const std::int32_t stored_lowest = sqlite3_column_int(load.get(), 0);
+  std::int32_t highest = sqlite3_column_int(load.get(), 1);
+  const auto [least, most] = std::minmax_element(locations.begin(), locations.end());
+  if (stored_lowest != lowest || *least < lowest || highest < lowest) {
+    ForgetLocations();
+    return;
+  }
+  TcvBits stored(highest - lowest);
+  try {
+    stored.DecompressFrom(sqlite3_column_blob(load.get(), 2),
+                          static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 2)));
+  } catch (const ELexhound&) {
+    ForgetLocations();
+    return;
+  }
+  load.Reset();
+  if (exists && *most > highest) {
+    stored.SetMax(*most - lowest);
+    highest = *most;
+  }
+  for (std::int32_t location : locations) {
+    if (location <= highest) stored.ControlBit(location - lowest, exists);
+  }
+  if (!exists && !stored.BitIsSet(highest - lowest)) {
+    // Searches compare the stored range with the text table's: it ends at the highest record.
+    const std::int32_t last = std::max(stored.LastSet(), 0);
+    stored.SetMax(last);
+    highest = lowest + last;
+  }
+  SaveLocations(lowest, highest, stored);
+}
+
 void TlxCustomWordsSQLiteLink::BeforeState(TlxEngine& engine, TEngineState state) {
   TlxWordsKeyedTableLink::BeforeState(engine, state);
-  if (state == TEngineState::esMake || state == TEngineState::esUpdate) ForgetLocations();
+  if (state == TEngineState::esMake) ForgetLocations();
 }
 
 TlxMakeWordsSQLiteLink::TlxMakeWordsSQLiteLink(TComponent* owner) : TlxCustomWordsSQLiteLink(owner) {
