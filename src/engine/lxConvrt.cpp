@@ -1,7 +1,5 @@
 #include "engine/lxConvrt.h"
 
-#include <algorithm>
-
 #include "engine/lxBits.h"
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
@@ -92,8 +90,7 @@ void TlxCustomConvert::Execute() {
 void TlxCustomConvert::ProcessWords() {
   TlxWordsLink& source_words = *engine_->WordsLink();
   const TcvBits& source = *SetOf(engine_->Bits());
-  TcvBits& target = *SetOf(bits_);
-  if (BufferSize() < source.CompressBufferSize()) ResizeBuffer(source.CompressBufferSize());
+  const TcvBits& target = *SetOf(bits_);
   while (!source_words.Eof() && !Aborted() && (CounterLimit() <= 0 || processed_count_ < CounterLimit())) {
     const std::string word = source_words.GetWord();
     const std::string like = source_words.GetLike();
@@ -107,24 +104,34 @@ void TlxCustomConvert::ProcessWords() {
 }
 
 void TlxCustomConvert::WriteRecord(const std::string& word, const std::string& like, const TcvBits& source,
-                                   TcvBits& target) {
-  const std::string& stored_like = like.empty() ? like_key_(word) : like;
+                                   const TcvBits& target) {
+  const std::string stored_like = like.empty() ? like_key_(word) : like;
+  // The set is walked once, whatever the number of segments: most words have a few locations, and
+  // copying and compressing every segment of the whole range would cost far more than they do.
+  // The walk stops at the last bit instead of scanning the rest of the range.
+  const auto count = static_cast<std::size_t>(source.Count());
+  elements_.clear();
+  for (std::int32_t bit = source.FirstSet(); bit >= 0; bit = elements_.size() < count ? source.NextSet(bit) : -1)
+    elements_.push_back(bit);
   const std::int64_t size = segment_size_;
-  // Segment a holds the bits a * size .. (a + 1) * size - 1 of the whole set; the last segment may
-  // hold the set's last bit alone.
-  for (std::int64_t a = 0; a * size <= source.Max(); ++a) {
-    const TcvBits* part = &source;
-    // An unsegmented target holds the whole set, of the same capacity: it is compressed from the
-    // source itself.
-    if (target.Max() != source.Max()) {
-      source.BreakApart(target, static_cast<std::int32_t>(a * size));
-      part = &target;
-    }
-    if (part->Count() == 0) continue;
-    InsertImage(word, stored_like, static_cast<std::int32_t>(a), [this, part] {
-      part->CompressTo(Buffer());
+  // Every segment's set has the target's capacity (the whole range when not segmented), which
+  // decides the compressed form.
+  const std::int32_t byte_size = target.ByteSize();
+  if (BufferSize() < byte_size + image::kCompressedHeader) ResizeBuffer(byte_size + image::kCompressedHeader);
+  for (std::size_t first = 0; first < elements_.size();) {
+    // Segment `a` holds the bits a * size .. (a + 1) * size - 1; empty segments get no row.
+    const std::int64_t a = elements_[first] / size;
+    const std::int64_t base = a * size;
+    std::size_t end = first;
+    for (; end < elements_.size() && elements_[end] - base < size; ++end)
+      elements_[end] = static_cast<std::int32_t>(elements_[end] - base);
+    const std::int32_t* segment = elements_.data() + first;
+    const auto n = static_cast<std::int32_t>(end - first);
+    InsertImage(word, stored_like, static_cast<std::int32_t>(a), [this, segment, n, byte_size] {
+      TcvBits::CompressList(segment, n, byte_size, Buffer());
       words_link_->SaveData(Buffer());
     });
+    first = end;
   }
 }
 

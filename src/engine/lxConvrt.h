@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/lxMake.h"
 
@@ -53,11 +54,11 @@ class TlxCustomConvert : public TlxCustomMake {
   // not aborted and the CounterLimit allows, reads one word's complete set and writes it.
   // ProcessedCount() follows the source rows read.
   void ProcessWords();
-  // Writes `word`'s set `source` (of the index's whole location range) as rows of the converter's
-  // segments, skipping empty segments; `target` (the converter's set, of one segment's capacity)
-  // takes each segment in turn. `like` is the source row's like key; when empty, the converter's own
-  // like key of the word is stored.
-  void WriteRecord(const std::string& word, const std::string& like, const TcvBits& source, TcvBits& target);
+  // Writes `word`'s set `source` (of the index's whole location range) as one row per non-empty
+  // segment of the converter's SegmentSize; each row's set has the capacity of `target`, the
+  // converter's set (one segment, or the whole range when not segmented). `like` is the source row's
+  // like key; when empty, the converter's own like key of the word is stored.
+  void WriteRecord(const std::string& word, const std::string& like, const TcvBits& source, const TcvBits& target);
 
  private:
   // The 30480 checks of the wiring.
@@ -67,6 +68,8 @@ class TlxCustomConvert : public TlxCustomMake {
   void CopyLocations();
 
   TlxReadEngine* engine_ = nullptr;
+  // The current word's set bits, then, segment by segment, their offsets within their segment.
+  std::vector<std::int32_t> elements_;
 };
 
 // The convert engine applications use. Its settings: CounterLimit, Engine, OnStateChange,
