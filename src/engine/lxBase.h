@@ -280,6 +280,9 @@ class TlxEngine : public TlxBase {
   void InsertRow(const std::string& word, void* block);
   // Inserts a words row for `word` in the current segment; `save_image` stores its set.
   void InsertImage(const std::string& word, const std::function<void()>& save_image);
+  // The same with the given like key and segment.
+  void InsertImage(const std::string& word, const std::string& like, std::int32_t segment,
+                   const std::function<void()>& save_image);
   // The index properties record: items 1 to 11 written through a writer over `stream`, the links'
   // parts included. Raises 30489 / 30490 without a text or words link.
   void WritePropertiesRecord(TStream& stream);

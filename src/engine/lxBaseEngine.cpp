@@ -227,11 +227,16 @@ void TlxEngine::InsertRow(const std::string& word, void* block) {
 }
 
 void TlxEngine::InsertImage(const std::string& word, const std::function<void()>& save_image) {
+  InsertImage(word, like_key_(word), segment_, save_image);
+}
+
+void TlxEngine::InsertImage(const std::string& word, const std::string& like, std::int32_t segment,
+                            const std::function<void()>& save_image) {
   if (State().Contains(TEngineState::esWriting) && Aborted()) return;
   CheckNil(words_link_, kErrWordsLinkNotAssigned);
   words_link_->Insert();
-  words_link_->SetLike(like_key_(word));
-  words_link_->SetSegment(segment_);
+  words_link_->SetLike(like);
+  words_link_->SetSegment(segment);
   words_link_->SetWord(word);
   save_image();
   words_link_->Post();

@@ -86,6 +86,9 @@ class TlxCustomMake : public TlxEngine {
   // The cache's Counter taken just before the words of the last record were recorded.
   std::int32_t StartStamp() const { return start_stamp_.load(std::memory_order_relaxed); }
 
+ protected:
+  std::int32_t processed_count_ = 0;
+
  private:
   // Puts the omit words, upper-cased, into the cache without a block; duplicates are ignored.
   void AddOmitWords();
@@ -109,7 +112,6 @@ class TlxCustomMake : public TlxEngine {
   std::int32_t counter_limit_ = 0;
   std::int16_t first_segment_ = 0;
   std::int16_t last_segment_ = kDefaultLastSegment;
-  std::int32_t processed_count_ = 0;
   // The locations of the records read, from the lowest location on.
   std::unique_ptr<TcvBits> indexed_;
   std::unique_ptr<detail::TWordRecorder> recorder_;

@@ -225,6 +225,27 @@ TEST_F(SqliteTable, ReadRunsSeeOneSnapshotNestAndEndWithTheirTable) {
   t.EndRead();
 }
 
+// A run of reads does not keep its own connection from dropping a table or an index, and goes on
+// reading afterwards.
+TEST_F(SqliteTable, ReadRunLetsItsConnectionDropTablesAndIndexes) {
+  TSQLiteTable t;
+  MakeWords(t);
+  db_.ExecuteDirect("CREATE TABLE other (a INTEGER)");
+  db_.ExecuteDirect("CREATE INDEX other_a ON other (a)");
+  t.BeginRead();
+  db_.ExecuteDirect("DROP INDEX other_a");
+  db_.ExecuteDirect("DROP TABLE other");
+  t.SetIndexFieldNames("w;seg");
+  t.First();
+  EXPECT_EQ(Key(t), "apple/0");
+  t.EndRead();
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db_.Handle(), "SELECT count(*) FROM sqlite_master WHERE name LIKE 'other%'", -1, &stmt, nullptr);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), 0);
+  sqlite3_finalize(stmt);
+}
+
 TEST_F(SqliteTable, ReadsTablesTheApplicationCreated) {
   db_.ExecuteDirect(
       "CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(40), body TEXT, pic BLOB, price REAL,"

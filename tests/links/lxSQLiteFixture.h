@@ -169,15 +169,16 @@ class SQLiteRig {
     return names;
   }
 
-  // Every row of the words table in word and segment order, the properties row included.
-  std::vector<StoredRow> WordRows() {
-    const bool segmented = HasColumn("words", "lxSegment");
-    const bool reverse = HasColumn("words", "lxReverse");
-    const bool like = HasColumn("words", "lxLike");
+  // Every row of a words table (by default the make's) in word and segment order, the properties row
+  // included.
+  std::vector<StoredRow> WordRows(const std::string& table = "words") {
+    const bool segmented = HasColumn(table, "lxSegment");
+    const bool reverse = HasColumn(table, "lxReverse");
+    const bool like = HasColumn(table, "lxLike");
     const std::string sql = std::string("SELECT lxWord, ") + (segmented ? "lxSegment" : "-1") + ", " +
                             (like ? "lxLike" : "''") + ", " + (reverse ? "lxReverse" : "''") +
-                            ", lxCount, lxSize, " + (HasColumn("words", "lxBytes") ? "lxBytes" : "NULL") +
-                            ", lxBlob FROM words ORDER BY lxWord" + (segmented ? ", lxSegment" : "");
+                            ", lxCount, lxSize, " + (HasColumn(table, "lxBytes") ? "lxBytes" : "NULL") +
+                            ", lxBlob FROM \"" + table + "\" ORDER BY lxWord" + (segmented ? ", lxSegment" : "");
     std::vector<StoredRow> rows;
     for (auto& r : Select(sql)) {
       StoredRow row;

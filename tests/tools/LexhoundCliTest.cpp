@@ -260,13 +260,14 @@ TEST_F(LexhoundCli, StatsShowSettingsSizesAndOneWord) {
 TEST_F(LexhoundCli, HelpIsPrintedForTheProgramAndEachCommand) {
   const TRun top = RunProgram({"--help"});
   EXPECT_EQ(top.status, 0);
-  for (const char* command : {"make", "search", "hints", "stats"}) {
+  for (const char* command : {"make", "convert", "search", "hints", "stats"}) {
     EXPECT_NE(top.out.find(command), std::string::npos);
     const TRun help = RunProgram({command, "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(std::string("Usage: lexhound ") + command, 0), 0u) << help.out;
   }
   EXPECT_NE(RunProgram({"make", "--help"}).out.find("--segment-size N"), std::string::npos);
+  EXPECT_NE(RunProgram({"convert", "--help"}).out.find("--to-words TABLE"), std::string::npos);
 }
 
 TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
@@ -325,6 +326,16 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
       {with(make, {"--fields", "body", "--omit", dir_.File("no-such-file")}), "cannot read omit file"},
       {with(make, {"--fields"}), "option --fields needs a value"},
       {with(make, {}), "missing option --fields"},
+      {{"convert", "--db", path_, "--table", "docs"}, "cannot convert index 'docs_words' onto itself"},
+      {{"convert", "--db", path_, "--table", "docs", "--to-db", dir_.File("./docs.db"), "--to-words", "DOCS_WORDS"},
+       "cannot convert index 'docs_words' onto itself"},
+      {{"convert", "--db", missing_db, "--table", "docs", "--to-words", "x"}, "does not exist"},
+      {{"convert", "--db", path_, "--table", "notes", "--to-words", "x"}, "table 'notes' has no index"},
+      {{"convert", "--db", path_, "--table", "docs", "--to-words", "keep"},
+       "'keep' exists and is not a Lexhound words table; choose another --to-words"},
+      {{"convert", "--db", path_, "--table", "docs", "--to-words", "docs"}, "'docs' exists and is not a Lexhound"},
+      {{"convert", "--db", path_, "--table", "docs", "--to-words", "x", "--segment-size", "0"},
+       "--segment-size must lie between 1 and 2147483632"},
   };
   for (const Case& c : cases) {
     const TRun run = RunProgram(c.args);
@@ -341,6 +352,88 @@ TEST_F(LexhoundCli, ErrorsNameTheProblemAndChangeNothing) {
   EXPECT_EQ(db.Text("SELECT a FROM keep"), "x");
   EXPECT_EQ(db.Text("SELECT count(*) FROM docs"), "8");
   EXPECT_FALSE(db.HasTable("docs_words_building"));
+  EXPECT_FALSE(db.HasTable("x"));
+  EXPECT_FALSE(db.HasTable("x_building"));
+}
+
+// Keys 109..168 join the records, so that segments of 16 split keys 101..168 into five.
+void AddRecordsForSegments(const std::string& path) {
+  Db db(path);
+  const char* words[] = {"cat", "dog", "bird", "garden", "river", "night"};
+  for (int id = 109; id <= 168; ++id)
+    db.Exec("INSERT INTO docs VALUES (" + std::to_string(id) + ", 'Extra " + std::to_string(id) + "', 'The " +
+            words[id % 6] + " and the " + words[(id / 7) % 6] + " by the black " + words[(id / 3) % 6] + "')");
+}
+
+struct Query {
+  std::string text;
+  std::string logic;
+};
+const std::vector<Query> kConvertQueries = {
+    {"cat", "and"}, {"garden river", "or"}, {"cat", "not"}, {"ri*", "and"}, {"black cat", "phrase"}, {"extra", "and"},
+};
+
+TEST_F(LexhoundCli, ConvertChangesTheSegmentsAndFindsTheSameRecords) {
+  AddRecordsForSegments(path_);
+  ASSERT_EQ(Make().status, 0);
+  const TRun run =
+      RunProgram({"convert", "--db", path_, "--table", "docs", "--to-words", "docs_seg", "--segment-size", "16"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("converted docs_words into docs_seg: ", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("segments of 16"), std::string::npos) << run.out;
+  {
+    Db db(path_);
+    EXPECT_EQ(db.Text("SELECT max(lxSegment) FROM docs_seg"), "4");
+    EXPECT_EQ(db.Text("SELECT count(*) FROM docs_seg WHERE lxSize > 0 AND lxCount = 0"), "0");
+    EXPECT_FALSE(db.HasTable("docs_seg_building"));
+  }
+  for (const Query& q : kConvertQueries) {
+    const Locations made = Hits(q.text, {"--logic", q.logic});
+    EXPECT_FALSE(made.empty()) << q.text;
+    EXPECT_EQ(Hits(q.text, {"--logic", q.logic, "--words", "docs_seg"}), made) << q.text;
+  }
+  // Back to one segment: the rows the make wrote, and over an existing target.
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(RunProgram({"convert", "--db", path_, "--table", "docs", "--words", "docs_seg", "--to-words", "docs_back"})
+                  .status,
+              0);
+  Db db(path_);
+  const auto rows = [&db](const std::string& table) {
+    const std::string snapshot = db.Snapshot(table);
+    return snapshot.substr(snapshot.find('#'));
+  };
+  EXPECT_EQ(rows("docs_back"), rows("docs_words"));
+  EXPECT_EQ(db.Text("SELECT words FROM lexhound_locations ORDER BY words"), "docs_back|docs_seg|docs_words");
+}
+
+// An index converted into a database of its own (created by the convert) serves a copy of the table
+// there with the same answers.
+TEST_F(LexhoundCli, ConvertIntoAnotherDatabase) {
+  AddRecordsForSegments(path_);
+  Db(path_).Exec("DELETE FROM docs WHERE id IN (103, 130)");
+  ASSERT_EQ(Make().status, 0);
+  const std::string other = dir_.File("other.db");
+  const TRun run = RunProgram({"convert", "--db", path_, "--table", "docs", "--to-db", other, "--segment-size", "32"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("into docs_words of " + other), std::string::npos) << run.out;
+  {
+    Db db(other);
+    db.Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
+    db.Exec("ATTACH DATABASE '" + path_ + "' AS source");
+    db.Exec("INSERT INTO docs SELECT * FROM source.docs");
+    EXPECT_EQ(db.Text("SELECT words FROM lexhound_locations"), "docs_words");
+  }
+  for (const Query& q : kConvertQueries) {
+    const Locations here = Hits(q.text, {"--logic", q.logic});
+    std::vector<std::string> args = {"search", "--db", other, "--table", "docs", "--logic", q.logic, "--json",
+                                     "--limit", "1000", q.text};
+    const TRun moved = RunProgram(args);
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    const TJson json = ParseJson(moved.out);
+    Locations there;
+    for (const TJson& hit : json["hits"].items) there.push_back(hit["location"].Int());
+    EXPECT_EQ(there, here) << q.text;
+  }
 }
 
 // A character Windows-1252 lacks (here a CJK one) separates words in the texts and in the query,
@@ -420,30 +513,52 @@ TEST_F(LexhoundCli, KeyBeyond32BitsIsRefusedByNameAndKeepsTheIndex) {
   EXPECT_EQ(Db(path_).Snapshot("docs_words"), before);
 }
 
+// A table big(id, body) of 150000 records of 12 words each out of 5000, for runs long enough to be
+// interrupted.
+void FillBigTable(const std::string& path) {
+  Db db(path);
+  db.Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, body TEXT)");
+  db.Exec("BEGIN");
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db.Handle(), "INSERT INTO big VALUES (?, ?)", -1, &stmt, nullptr);
+  std::uint32_t seed = 7;
+  for (int id = 1; id <= 150000; ++id) {
+    std::string body;
+    for (int w = 0; w < 12; ++w) {
+      seed = seed * 1103515245u + 12345u;
+      body += "w" + std::to_string((seed >> 8) % 5000) + " ";
+    }
+    sqlite3_bind_int(stmt, 1, id);
+    sqlite3_bind_text(stmt, 2, body.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  db.Exec("COMMIT");
+}
+
+// Waits until `table` appears in `path` while `child` runs, lets the child work a little longer,
+// then interrupts it as Ctrl-C does.
+void InterruptOnceTableAppears(TChild& child, const std::string& path, const std::string& table) {
+  bool seen = false;
+  {
+    Db db(path);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!seen && child.Running() && std::chrono::steady_clock::now() < deadline) {
+      seen = db.HasTable(table);
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  ASSERT_TRUE(seen) << "the run ended before table " << table << " was seen";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(child.Running()) << "the run ended before it could be interrupted";
+  kill(child.Pid(), SIGINT);
+}
+
 TEST(LexhoundCliInterrupt, InterruptedMakeKeepsTheOldIndex) {
   TempDir dir;
   const std::string path = dir.File("big.db");
-  {
-    Db db(path);
-    db.Exec("CREATE TABLE big (id INTEGER PRIMARY KEY, body TEXT)");
-    db.Exec("BEGIN");
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db.Handle(), "INSERT INTO big VALUES (?, ?)", -1, &stmt, nullptr);
-    std::uint32_t seed = 7;
-    for (int id = 1; id <= 150000; ++id) {
-      std::string body;
-      for (int w = 0; w < 12; ++w) {
-        seed = seed * 1103515245u + 12345u;
-        body += "w" + std::to_string((seed >> 8) % 5000) + " ";
-      }
-      sqlite3_bind_int(stmt, 1, id);
-      sqlite3_bind_text(stmt, 2, body.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(stmt);
-      sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    db.Exec("COMMIT");
-  }
+  FillBigTable(path);
   const std::vector<std::string> make = {"make", "--db", path, "--table", "big", "--key", "id", "--fields", "body"};
   std::vector<std::string> small = make;
   small.insert(small.end(), {"--limit", "50"});
@@ -451,25 +566,37 @@ TEST(LexhoundCliInterrupt, InterruptedMakeKeepsTheOldIndex) {
   const std::string before = Db(path).Snapshot("big_words");
 
   TChild child(make);
-  bool building = false;
-  {
-    Db db(path);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!building && child.Running() && std::chrono::steady_clock::now() < deadline) {
-      building = db.HasTable("big_words_building");
-      if (!building) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  ASSERT_TRUE(building) << "the make ended before its build table was seen";
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(child.Running()) << "the make ended before it could be interrupted";
-  kill(child.Pid(), SIGINT);
+  InterruptOnceTableAppears(child, path, "big_words_building");
   const TRun run = child.Wait();
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_NE(run.err.find("make interrupted; words table 'big_words' left as it was"), std::string::npos) << run.err;
   Db db(path);
   EXPECT_EQ(db.Snapshot("big_words"), before);
   EXPECT_FALSE(db.HasTable("big_words_building"));
+}
+
+TEST(LexhoundCliInterrupt, InterruptedConvertKeepsTheOldTarget) {
+  TempDir dir;
+  const std::string path = dir.File("big.db");
+  FillBigTable(path);
+  const std::vector<std::string> make = {"make", "--db", path, "--table", "big", "--key", "id", "--fields", "body"};
+  const std::vector<std::string> convert = {"convert", "--db", path, "--table", "big", "--to-words", "big_seg",
+                                            "--segment-size", "64"};
+  std::vector<std::string> small = make;
+  small.insert(small.end(), {"--limit", "50"});
+  ASSERT_EQ(RunProgram(small).status, 0);
+  ASSERT_EQ(RunProgram(convert).status, 0);
+  const std::string before = Db(path).Snapshot("big_seg");
+  ASSERT_EQ(RunProgram(make).status, 0);
+
+  TChild child(convert);
+  InterruptOnceTableAppears(child, path, "big_seg_building");
+  const TRun run = child.Wait();
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("convert interrupted; words table 'big_seg' left as it was"), std::string::npos) << run.err;
+  Db db(path);
+  EXPECT_EQ(db.Snapshot("big_seg"), before);
+  EXPECT_FALSE(db.HasTable("big_seg_building"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildTable.h"
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
@@ -97,119 +98,9 @@ TMakeSettings CheckTables(TDatabaseFile& file, const TArgs& args) {
   if (args.List("fields").empty()) throw TCliError("missing option --fields");
   for (const std::string& name : args.List("fields")) s.fields.push_back(file.Column(s.table, name).name);
   s.words = args.Get("words", DefaultWordsTable(s.table));
-  s.build = s.words + "_building";
-  for (const std::string& name : {s.words, s.build}) {
-    if (name == s.table || (file.TableExists(name) && !file.IsWordsTable(name)))
-      throw TCliError("table '" + name + "' exists and is not a Lexhound words table; choose another --words");
-  }
+  s.build = BuildTableName(s.words);
+  CheckBuildTarget(file, s.words, s.table, "--words");
   return s;
-}
-
-// Renames the indexes of `renames` (old name, new name, new statement text) by editing the schema
-// table, as SQLite documents for schema changes that leave the stored content as it is: an index's
-// name appears nowhere but in its schema row. Returns false, having changed nothing, where the
-// library refuses schema edits (a defensive configuration).
-bool RenameIndexesInSchema(TDatabaseFile& file, const std::vector<std::array<std::string, 3>>& renames) {
-  TSQLiteDatabase& db = file.Database();
-  std::int64_t version = 0;
-  {
-    TSQLiteQuery query;
-    query.SetDatabase(&db);
-    query.SQL().SetText("PRAGMA schema_version");
-    query.Open();
-    version = query.Fields(0)->AsLargeInt();
-  }
-  file.Execute("SAVEPOINT rename_indexes");
-  file.Execute("PRAGMA writable_schema = ON");
-  TFinally protect_schema([&file] { file.Execute("PRAGMA writable_schema = OFF"); });
-  bool renamed = false;
-  try {
-    TSQLiteQuery update;
-    update.SetDatabase(&db);
-    update.SQL().SetText("UPDATE sqlite_master SET name = :name, sql = :sql WHERE type = 'index' AND name = :old");
-    for (const auto& [old_name, new_name, sql] : renames) {
-      update.ParamByName("name").SetAsString(new_name);
-      update.ParamByName("sql").SetAsString(sql);
-      update.ParamByName("old").SetAsString(old_name);
-      if (update.ExecSQL() != 1) throw TCliError("index '" + old_name + "' not found", kExitFailure);
-    }
-    // A new schema version makes every connection read the schema again.
-    file.Execute("PRAGMA schema_version = " + std::to_string(version + 1));
-    renamed = true;
-  } catch (const EDatabaseError&) {
-  }
-  if (!renamed) file.Execute("ROLLBACK TO rename_indexes");
-  file.Execute("RELEASE rename_indexes");
-  return renamed;
-}
-
-// The locations a build stored (none when it did not read every record) go with its table.
-void MoveLocations(TSQLiteDatabase& db, const std::string& from, const std::string& to) {
-  const std::string table = TlxCustomWordsSQLiteLink::kLocationsTable;
-  TSQLiteQuery query;
-  query.SetDatabase(&db);
-  query.SQL().SetText("DELETE FROM " + table + " WHERE words = :to");
-  query.ParamByName("to").SetAsString(to);
-  query.ExecSQL();
-  query.SQL().SetText("UPDATE " + table + " SET words = :to WHERE words = :from");
-  query.ParamByName("to").SetAsString(to);
-  query.ParamByName("from").SetAsString(from);
-  query.ExecSQL();
-}
-
-// Swaps the finished build table in place of the words table, in one transaction. Index names
-// carry their table's name, so the build table's indexes are renamed (or, where the schema cannot
-// be edited, re-created) under the new name.
-void SwapIn(TDatabaseFile& file, const TMakeSettings& s) {
-  TSQLiteDatabase& db = file.Database();
-  db.StartTransaction();
-  try {
-    if (file.TableExists(s.words)) file.Execute("DROP TABLE " + QuoteName(s.words));
-    file.Execute("ALTER TABLE " + QuoteName(s.build) + " RENAME TO " + QuoteName(s.words));
-    std::vector<std::pair<std::string, std::string>> indexes;
-    {
-      TSQLiteQuery query;
-      query.SetDatabase(&db);
-      query.SQL().SetText("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = :t");
-      query.ParamByName("t").SetAsString(s.words);
-      for (query.Open(); !query.Eof(); query.Next())
-        indexes.emplace_back(query.FieldByName("name")->AsBytes(), query.FieldByName("sql")->AsBytes());
-    }
-    const std::string prefix = s.build + ":";
-    std::vector<std::array<std::string, 3>> renames;
-    for (auto& [name, sql] : indexes) {
-      if (name.compare(0, prefix.size(), prefix) != 0) continue;
-      const std::string renamed = s.words + ":" + name.substr(prefix.size());
-      const auto at = sql.find(QuoteName(name));
-      if (at == std::string::npos) throw TCliError("cannot rename index '" + name + "'", kExitFailure);
-      sql.replace(at, QuoteName(name).size(), QuoteName(renamed));
-      renames.push_back({name, renamed, sql});
-    }
-    if (!RenameIndexesInSchema(file, renames)) {
-      for (const auto& [old_name, new_name, sql] : renames) {
-        file.Execute("DROP INDEX " + QuoteName(old_name));
-        file.Execute(sql);
-      }
-    }
-    if (file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) MoveLocations(db, s.build, s.words);
-    db.Commit();
-  } catch (...) {
-    db.Rollback();
-    throw;
-  }
-}
-
-void DropBuild(TDatabaseFile& file, const TMakeSettings& s) {
-  if (file.TableExists(s.build)) file.Execute("DROP TABLE " + QuoteName(s.build));
-}
-
-std::string FormatBytes(std::int64_t bytes) {
-  char text[32];
-  if (bytes < 0) return "?";
-  if (bytes < 10 * 1024) std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
-  else if (bytes < 10 * 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
-  else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024 * 1024));
-  return text;
 }
 
 }  // namespace
@@ -311,7 +202,7 @@ int RunMake(const std::vector<std::string>& words) {
     } catch (...) {
       progress.Finish();
       owner.reset();
-      DropBuild(file, s);
+      DropTable(file, s.build);
       throw;
     }
     progress.Finish();
@@ -319,16 +210,16 @@ int RunMake(const std::vector<std::string>& words) {
     aborted = make->Aborted() || TInterruptGuard::Interrupted();
   }
   if (aborted) {
-    DropBuild(file, s);
+    DropTable(file, s.build);
     throw TCliError("make interrupted; " +
                         (file.TableExists(s.words) ? "words table '" + s.words + "' left as it was"
                                                    : std::string("no words table written")),
                     kExitInterrupted);
   }
   try {
-    SwapIn(file, s);
+    SwapIn(file, s.build, s.words);
   } catch (...) {
-    DropBuild(file, s);
+    DropTable(file, s.build);
     throw;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -16,7 +16,8 @@ namespace {
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
-      {MakeSyntax(), RunMake}, {SearchSyntax(), RunSearch}, {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
+      {MakeSyntax(), RunMake},   {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
+      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
   return commands;
 }
 

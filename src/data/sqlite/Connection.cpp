@@ -169,10 +169,21 @@ sqlite3* TSQLiteDatabase::Handle() {
 }
 
 std::int64_t TSQLiteDatabase::ExecuteDirect(const std::string& sql) {
-  char* error = nullptr;
   sqlite3* db = Handle();
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  sqlite3_free(error);
+  const auto execute = [db, &sql] {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    sqlite3_free(error);
+    return rc;
+  };
+  int rc = execute();
+  // SQLite drops a table or index only while no other statement of the connection reads: the pin of
+  // a run of reads steps aside for it, and the run goes on in a new read transaction.
+  if (rc == SQLITE_LOCKED && read_pin_ && sqlite3_stmt_busy(read_pin_->get())) {
+    read_pin_->Reset();
+    rc = execute();
+    if (sqlite3_step(read_pin_->get()) != SQLITE_ROW) read_pin_->Reset();
+  }
   if (rc != SQLITE_OK) detail::SqliteError(db, rc);
   return sqlite3_changes64(db);
 }

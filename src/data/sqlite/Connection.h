@@ -36,6 +36,8 @@ class TSQLiteDatabase : public TCustomConnection {
   bool InTransaction() const override;
   void BeginRead() override;
   void EndRead() override;
+  // Also inside a run of reads of this connection, which SQLite would refuse dropping a table or an
+  // index: the run then reads on in a new read transaction.
   std::int64_t ExecuteDirect(const std::string& sql) override;
   std::string Placeholder(int index) const override;
   std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
