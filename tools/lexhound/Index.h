@@ -57,6 +57,11 @@ class TDatabaseFile {
 
   void Execute(const std::string& sql);
 
+  // Result tables that lexhound wrote (search --into) are listed in the table lexhound_results of
+  // their database; only those may be dropped and written again without --replace.
+  bool IsResultTable(const std::string& table);
+  void MarkResultTable(const std::string& table);
+
  private:
   std::string path_;
   TComponent owner_;
