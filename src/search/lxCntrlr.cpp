@@ -4,6 +4,7 @@
 
 #include "engine/lxConst.h"
 #include "links/lxDS.h"
+#include "links/lxDSInt.h"
 #include "platform/Cleanup.h"
 
 namespace lexhound {
@@ -12,13 +13,6 @@ namespace {
 
 TlxTextDataSetLink* DataSetTextLinkOf(const TlxRankSearch* search) {
   return search != nullptr ? dynamic_cast<TlxTextDataSetLink*>(search->TextLink()) : nullptr;
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 // Adds the lines of `text` (broken at "\r\n", "\n" or "\r") to `list`.
@@ -284,7 +278,7 @@ bool TlxController::AreDataSetsIdentical() {
     const TDataSet* da = first->DataSet();
     const TDataSet* db = link->DataSet();
     for (int i = 0; i < a.Count() && identical; ++i) {
-      if (!SameName(a.Get(i), b.Get(i))) {
+      if (!detail::SameText(a.Get(i), b.Get(i))) {
         identical = false;
         break;
       }

@@ -2,19 +2,13 @@
 
 #include "engine/lxConst.h"
 #include "links/lxDS.h"
+#include "links/lxDSInt.h"
 #include "platform/Cleanup.h"
 #include "platform/Clock.h"
 
 namespace lexhound {
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 // The search's text link as a dataset text link, or null.
 TlxTextDataSetLink* DataSetTextLink(const TlxRankSearch& search) {
@@ -90,7 +84,7 @@ bool TlxMatchMaker::HasRankField() const {
   // field's name takes ranks, never a copied text column.
   if (searcher_ == nullptr || searcher_->RankMode() == TRankMode::rmNone || data_set_ == nullptr) return false;
   const int count = data_set_->FieldCount();
-  return count > 0 && SameName(data_set_->Fields(count - 1)->FieldName(), rank_field_name_);
+  return count > 0 && detail::SameText(data_set_->Fields(count - 1)->FieldName(), rank_field_name_);
 }
 
 void TlxMatchMaker::Run(const std::function<void()>& fill) {
@@ -118,7 +112,7 @@ void TlxMatchMaker::Execute() {
       // A clash is found before the old result is dropped, so that the error costs nothing.
       const TDataSet& text = TextDataSet();
       for (int i = 0; i < text.FieldCount(); ++i)
-        if (Copies(*text.Fields(i)) && SameName(text.Fields(i)->FieldName(), rank_field_name_))
+        if (Copies(*text.Fields(i)) && detail::SameText(text.Fields(i)->FieldName(), rank_field_name_))
           RaiseLexhoundError(kErrInvalidFieldName);
     }
     DriverClear(*data_set_, true);

@@ -25,23 +25,6 @@ void ExecFile(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
 }
 
-std::string Rows(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return std::string("error: ") + sqlite3_errmsg(db);
-  std::string out;
-  bool first_row = true;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    out += first_row ? "" : "|";
-    first_row = false;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-      const auto* text = sqlite3_column_text(stmt, c);
-      out += (c ? "," : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
-    }
-  }
-  sqlite3_finalize(stmt);
-  return out;
-}
-
 IndexSettings Table(const std::string& table) {
   IndexSettings settings;
   settings.table = table;

@@ -40,24 +40,6 @@ std::vector<Doc> Fruit(std::int32_t n = 100) {
   return docs;
 }
 
-// Rows of a query, each row's columns joined by ",", rows by "|".
-std::string Rows(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) return std::string("error: ") + sqlite3_errmsg(db);
-  std::string out;
-  bool first_row = true;
-  while (sqlite3_step(stmt) == SQLITE_ROW) {
-    out += first_row ? "" : "|";
-    first_row = false;
-    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-      const auto* text = sqlite3_column_text(stmt, c);
-      out += (c ? "," : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
-    }
-  }
-  sqlite3_finalize(stmt);
-  return out;
-}
-
 class MatchMakerTest : public ::testing::Test {
  protected:
   MatchMakerTest() : rig_(Fruit()) {

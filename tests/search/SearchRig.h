@@ -190,4 +190,23 @@ class SearchRig {
 
 using Hits = std::vector<std::int32_t>;
 
+// The rows of a query: each row's columns joined by ",", rows by "|"; NULL for a null value.
+inline std::string Rows(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    return std::string("error: ") + sqlite3_errmsg(db);
+  std::string out;
+  bool first_row = true;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    out += first_row ? "" : "|";
+    first_row = false;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      const auto* text = sqlite3_column_text(stmt, c);
+      out += (c ? "," : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return out;
+}
+
 }  // namespace lexhound::test

@@ -18,8 +18,6 @@ std::string AsciiLower(std::string name) {
   return name;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
-
 // Runs `sql` with the positional texts bound to :p1, :p2, ... and calls on_row for every row.
 void Select(TSQLiteDatabase& database, const std::string& sql, const std::vector<std::string>& params,
             const std::function<void(TSQLiteQuery&)>& on_row) {
@@ -39,6 +37,8 @@ extern "C" void OnSigInt(int) { g_interrupted = 1; }
 }  // namespace
 
 std::string DefaultWordsTable(const std::string& table) { return table + "_words"; }
+
+bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
 std::string QuoteName(const std::string& name) {
   std::string quoted = "\"";

@@ -21,6 +21,8 @@ namespace lexhound::cli {
 
 // "T_words" for table "T".
 std::string DefaultWordsTable(const std::string& table);
+// Whether two table or column names are the same to SQLite (ASCII case ignored).
+bool SameName(const std::string& a, const std::string& b);
 
 struct TColumn {
   std::string name;

@@ -3,16 +3,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Output.h"
+
 namespace lexhound::cli {
 
 namespace {
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 bool StartsWith(const std::string& name, const std::string& prefix) {
   return name.size() >= prefix.size() && SameName(name.substr(0, prefix.size()), prefix);
@@ -74,6 +69,13 @@ void TResultTable::Fill(const std::function<void()>& fill) {
   fill();
   elapsed_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   table_->Close();
+}
+
+std::string TResultTable::Json() const {
+  char elapsed[32];
+  std::snprintf(elapsed, sizeof elapsed, "%.3f", elapsed_ms_);
+  return "{\"table\":" + JsonString(name_) + ",\"records\":" + std::to_string(records_) + ",\"elapsed_ms\":" + elapsed +
+         "}";
 }
 
 std::string TResultTable::Summary() const {

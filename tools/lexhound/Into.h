@@ -34,6 +34,8 @@ class TResultTable {
   void Fill(const std::function<void()>& fill);
   std::int64_t Records() const { return records_; }
   double ElapsedMs() const { return elapsed_ms_; }
+  // {"table": R, "records": N, "elapsed_ms": X}
+  std::string Json() const;
   // "N records written to table 'R' in X ms".
   std::string Summary() const;
 

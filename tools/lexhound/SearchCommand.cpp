@@ -170,11 +170,7 @@ int RunSearch(const std::vector<std::string>& words) {
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.3f", elapsed_ms);
     out << "],\"elapsed_ms\":" << elapsed;
-    if (into) {
-      std::snprintf(elapsed, sizeof elapsed, "%.3f", into->ElapsedMs());
-      out << ",\"into\":{\"table\":" << JsonString(into->Name()) << ",\"records\":" << into->Records()
-          << ",\"elapsed_ms\":" << elapsed << "}";
-    }
+    if (into) out << ",\"into\":" << into->Json();
     out << "}\n";
   } else {
     char elapsed[32];

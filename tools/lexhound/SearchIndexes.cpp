@@ -164,11 +164,7 @@ int RunSearchIndexes(const TArgs& args) {
     }
     std::snprintf(elapsed, sizeof elapsed, "%.3f", elapsed_ms);
     out << "],\"elapsed_ms\":" << elapsed;
-    if (into) {
-      std::snprintf(elapsed, sizeof elapsed, "%.3f", into->ElapsedMs());
-      out << ",\"into\":{\"table\":" << JsonString(into->Name()) << ",\"records\":" << into->Records()
-          << ",\"elapsed_ms\":" << elapsed << "}";
-    }
+    if (into) out << ",\"into\":" << into->Json();
     out << "}\n";
   } else {
     std::snprintf(elapsed, sizeof elapsed, "%.1f", elapsed_ms);
