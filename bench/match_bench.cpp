@@ -91,28 +91,11 @@ std::string CommonWord(sqlite3* db, std::int64_t hits) {
   return word;
 }
 
-// The search, its result table and the match maker, over the indexed copy.
-struct Lexhound {
-  TComponent root;
-  TlxSearch* search = nullptr;
+// The search of the indexed copy, its result table and the match maker.
+struct Lexhound : bench::TCorpusSearch {
   TlxMatchMaker* maker = nullptr;
 
-  Lexhound(const std::string& path, std::int32_t hits) {
-    auto* db = MakeOwned<TSQLiteDatabase>(root);
-    db->SetDatabaseName(path);
-    auto* text_table = MakeOwned<TSQLiteTable>(root);
-    text_table->SetDatabase(db);
-    text_table->SetTableName("docs");
-    auto* words_table = MakeOwned<TSQLiteTable>(root);
-    words_table->SetDatabase(db);
-    words_table->SetTableName("words");
-    auto* text = MakeOwned<TlxTextSQLiteLink>(root);
-    text->SetSQLiteTable(text_table);
-    auto* words = MakeOwned<TlxWordsSQLiteLink>(root);
-    words->SetSQLiteTable(words_table);
-    search = MakeOwned<TlxSearch>(root);
-    search->SetTextLink(text);
-    search->SetWordsLink(words);
+  Lexhound(const std::string& path, std::int32_t hits) : TCorpusSearch(path) {
     search->SetRankMode(TRankMode::rmCount);
     search->SetSearchOptions({TSearchOption::soNavNatural});
     auto* result = MakeOwned<TSQLiteTable>(root);
