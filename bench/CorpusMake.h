@@ -11,6 +11,7 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "engine/lxCache.h"
 #include "engine/lxMake.h"
+#include "search/lxRank.h"
 
 namespace lexhound::bench {
 
@@ -45,6 +46,32 @@ struct TCorpusMake {
   TlxMakeWordsSQLiteLink* words = nullptr;
   TlxCache* cache = nullptr;
   TlxMake* make = nullptr;
+};
+
+// A search over an indexed corpus file: docs through the SQLite driver's search links, words table
+// "words".
+struct TCorpusSearch {
+  explicit TCorpusSearch(const std::string& path) {
+    db = MakeOwned<TSQLiteDatabase>(root);
+    db->SetDatabaseName(path);
+    auto* text_table = MakeOwned<TSQLiteTable>(root);
+    text_table->SetDatabase(db);
+    text_table->SetTableName("docs");
+    auto* words_table = MakeOwned<TSQLiteTable>(root);
+    words_table->SetDatabase(db);
+    words_table->SetTableName("words");
+    auto* text = MakeOwned<TlxTextSQLiteLink>(root);
+    text->SetSQLiteTable(text_table);
+    auto* words = MakeOwned<TlxWordsSQLiteLink>(root);
+    words->SetSQLiteTable(words_table);
+    search = MakeOwned<TlxSearch>(root);
+    search->SetTextLink(text);
+    search->SetWordsLink(words);
+  }
+
+  TComponent root;
+  TSQLiteDatabase* db = nullptr;
+  TlxSearch* search = nullptr;
 };
 
 }  // namespace lexhound::bench

@@ -102,27 +102,8 @@ void BuildIndex(const std::string& corpus, const std::string& path, bool pairs) 
 }
 
 // One of our searches over one index file.
-struct Lexhound {
-  TComponent root;
-  TlxSearch* search = nullptr;
-
-  explicit Lexhound(const std::string& path) {
-    auto* db = MakeOwned<TSQLiteDatabase>(root);
-    db->SetDatabaseName(path);
-    auto* text_table = MakeOwned<TSQLiteTable>(root);
-    text_table->SetDatabase(db);
-    text_table->SetTableName("docs");
-    auto* words_table = MakeOwned<TSQLiteTable>(root);
-    words_table->SetDatabase(db);
-    words_table->SetTableName("words");
-    auto* text = MakeOwned<TlxTextSQLiteLink>(root);
-    text->SetSQLiteTable(text_table);
-    auto* words = MakeOwned<TlxWordsSQLiteLink>(root);
-    words->SetSQLiteTable(words_table);
-    search = MakeOwned<TlxSearch>(root);
-    search->SetTextLink(text);
-    search->SetWordsLink(words);
-  }
+struct Lexhound : bench::TCorpusSearch {
+  using TCorpusSearch::TCorpusSearch;
 
   long Run(const Query& q, std::vector<std::int32_t>& keys) {
     TSearchLogic logic = TSearchLogic::slAnd;

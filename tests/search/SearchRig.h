@@ -40,7 +40,13 @@ struct IndexSettings {
   bool search_cache = true;
   // Encoded delimiter text; empty: the default delimiters.
   std::string word_delims;
+  // The text table (id, title, body) and the words table.
+  std::string table = "docs";
+  std::string words = "words";
 };
+
+// Tags the constructor that indexes a table of an existing database file where it lies.
+struct InPlace {};
 
 class SearchRig {
  public:
@@ -59,6 +65,15 @@ class SearchRig {
   // Indexes the docs table of an existing database file (copied into the rig's folder).
   SearchRig(const std::string& source_db, const IndexSettings& settings) : path_(dir_.File("index.db")) {
     std::filesystem::copy_file(source_db, path_);
+    db_ = MakeOwned<TSQLiteDatabase>(root_);
+    db_->SetDatabaseName(path_);
+    Build(settings);
+    Wire(settings);
+  }
+
+  // Indexes settings.table of the database file `db`, which stays where it is (several rigs may
+  // share one file, each with its own connection).
+  SearchRig(InPlace, const std::string& db, const IndexSettings& settings) : path_(db) {
     db_ = MakeOwned<TSQLiteDatabase>(root_);
     db_->SetDatabaseName(path_);
     Build(settings);
@@ -89,6 +104,8 @@ class SearchRig {
   TlxTextSQLiteLink& TextLink() { return *text_; }
   TlxWordsSQLiteLink& WordsLink() { return *words_; }
   TlxCache& Cache() { return *cache_; }
+  TSQLiteDatabase& Database() { return *db_; }
+  TSQLiteTable& TextTable() { return *text_table_; }
 
   // Runs one search and returns the locations of its hits.
   std::vector<std::int32_t> Run(const std::string& query, TSearchLogic logic = TSearchLogic::slAnd,
@@ -108,10 +125,10 @@ class SearchRig {
     TComponent build;
     auto* text_table = MakeOwned<TSQLiteTable>(build);
     text_table->SetDatabase(db_);
-    text_table->SetTableName("docs");
+    text_table->SetTableName(settings.table);
     auto* words_table = MakeOwned<TSQLiteTable>(build);
     words_table->SetDatabase(db_);
-    words_table->SetTableName("words");
+    words_table->SetTableName(settings.words);
     auto* text = MakeOwned<TlxMakeTextSQLiteLink>(build);
     text->SetSQLiteTable(text_table);
     TStringList fields;
@@ -142,10 +159,12 @@ class SearchRig {
   void Wire(const IndexSettings& settings) {
     text_table_ = MakeOwned<TSQLiteTable>(root_);
     text_table_->SetDatabase(db_);
-    text_table_->SetTableName("docs");
+    // The file's name too, as the table's database name (the connection is the database component).
+    text_table_->SetDatabaseName(path_);
+    text_table_->SetTableName(settings.table);
     words_table_ = MakeOwned<TSQLiteTable>(root_);
     words_table_->SetDatabase(db_);
-    words_table_->SetTableName("words");
+    words_table_->SetTableName(settings.words);
     text_ = MakeOwned<TlxTextSQLiteLink>(root_);
     text_->SetSQLiteTable(text_table_);
     words_ = MakeOwned<TlxWordsSQLiteLink>(root_);
@@ -170,5 +189,24 @@ class SearchRig {
 };
 
 using Hits = std::vector<std::int32_t>;
+
+// The rows of a query: each row's columns joined by ",", rows by "|"; NULL for a null value.
+inline std::string Rows(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    return std::string("error: ") + sqlite3_errmsg(db);
+  std::string out;
+  bool first_row = true;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    out += first_row ? "" : "|";
+    first_row = false;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+      const auto* text = sqlite3_column_text(stmt, c);
+      out += (c ? "," : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+  }
+  sqlite3_finalize(stmt);
+  return out;
+}
 
 }  // namespace lexhound::test

@@ -599,5 +599,147 @@ TEST(LexhoundCliInterrupt, InterruptedConvertKeepsTheOldTarget) {
   EXPECT_FALSE(db.HasTable("big_seg_building"));
 }
 
+TEST_F(LexhoundCli, IntoCopiesTheHitsIntoAResultTable) {
+  ASSERT_EQ(Make().status, 0);
+  const TRun run = Search("cat", {"--rank", "count", "--into", "hits"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("3 records written to table 'hits' in "), std::string::npos) << run.out;
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT group_concat(name) FROM pragma_table_info('hits')"), "id,title,body,Rank");
+  // In rank order: 104 holds three cats, 101 two, 102 one.
+  EXPECT_EQ(db.Text("SELECT id || ':' || Rank || ':' || title FROM hits ORDER BY rowid"),
+            "104:3:Cat and bird|101:2:The cat|102:1:Dogs");
+
+  // A result table of lexhound is written again; without ranking it has no rank column.
+  const TJson json = SearchJson("garden", {"--into", "hits", "--match-limit", "2", "--transactions", "1"});
+  EXPECT_EQ(json["into"]["table"].text, "hits");
+  EXPECT_EQ(json["into"]["records"].Int(), 2);
+  EXPECT_EQ(json["into"]["elapsed_ms"].kind, TJson::Kind::Number);
+  EXPECT_EQ(json["hit_count"].Int(), 3);
+  EXPECT_EQ(db.Text("SELECT group_concat(name) FROM pragma_table_info('hits')"), "id,title,body");
+  EXPECT_EQ(db.Text("SELECT group_concat(id) FROM hits"), "102,103");
+  // Accented text is copied as stored.
+  ASSERT_EQ(Search("coffee", {"--into", "hits"}).status, 0);
+  EXPECT_EQ(db.Text("SELECT title FROM hits"), "Caf\xC3\xA9");
+}
+
+TEST_F(LexhoundCli, IntoNeverDropsWhatItMustNot) {
+  ASSERT_EQ(Make().status, 0);
+  {
+    Db db(path_);
+    db.Exec("CREATE TABLE mine (note TEXT); INSERT INTO mine VALUES ('keep me')");
+  }
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--into", "docs"}, "the search reads that table"},
+      {{"--into", "DOCS_WORDS"}, "the search reads that table"},
+      {{"--into", "mine"}, "give --replace to drop it"},
+      {{"--into", "MINE"}, "give --replace to drop it"},
+      {{"--into", "x; DROP TABLE docs"}, "needs a plain table name"},
+      {{"--into", "\"docs\""}, "needs a plain table name"},
+      {{"--into", "1st"}, "needs a plain table name"},
+      {{"--into", ""}, "needs a plain table name"},
+      {{"--into", "lexhound_results"}, "the name is reserved"},
+      {{"--into", "sqlite_master"}, "the name is reserved"},
+      {{"--match-limit", "5"}, "--match-limit needs --into"},
+      {{"--replace"}, "--replace needs --into"},
+      {{"--into", "hits", "--transactions", "-1"}, "--transactions must lie between"},
+      {{"--into", "hits", "--match-limit", "x"}, "--match-limit needs an integer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const TRun run = Search("cat", c.options);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT note FROM mine"), "keep me");
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs"), "8");
+  EXPECT_FALSE(db.HasTable("hits"));
+  EXPECT_EQ(Hits("cat", {"--logic", "and"}), (Locations{101, 102, 104}));
+
+  // --replace takes an existing table over; from then on it is a result table of lexhound.
+  const TRun replaced = Search("cat", {"--into", "mine", "--replace"});
+  ASSERT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_EQ(db.Text("SELECT group_concat(id) FROM mine"), "101,102,104");
+  EXPECT_EQ(Search("fish", {"--into", "mine"}).status, 0);
+  EXPECT_EQ(db.Text("SELECT group_concat(id) FROM mine"), "105");
+}
+
+TEST_F(LexhoundCli, SeveralIndexesAreSearchedAsOne) {
+  ASSERT_EQ(Make().status, 0);
+  const std::string other = dir_.File("other.db");
+  {
+    Db db(other);
+    db.Exec("CREATE TABLE notes (id INTEGER PRIMARY KEY, body VARCHAR(100));"
+            "INSERT INTO notes VALUES (7, 'a cat in the river'), (8, 'nothing here'), (9, 'cat')");
+  }
+  ASSERT_EQ(RunProgram({"make", "--db", other, "--table", "notes", "--key", "id", "--fields", "body"}).status, 0);
+  const std::string copy = dir_.File("copy.db");
+  std::filesystem::copy_file(path_, copy);
+
+  const TRun run = RunProgram({"search", "--index", path_ + ":docs", "--index", other + ":notes:notes_words", "--rank",
+                               "count", "--json", "cat"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const TJson json = ParseJson(run.out);
+  EXPECT_EQ(json["hit_count"].Int(), 5);
+  std::string walk;
+  for (const TJson& hit : json["hits"].items)
+    walk += (walk.empty() ? "" : " ") + hit["table"].text + ":" + std::to_string(hit["location"].Int()) + ":" +
+            std::to_string(hit["rank"].Int());
+  EXPECT_EQ(walk, "docs:104:3 docs:101:2 docs:102:1 notes:7:1 notes:9:1");
+  EXPECT_EQ(json["hits"][3]["database"].text, other);
+  EXPECT_EQ(json["hits"][3]["fields"]["body"].text, "a cat in the river");
+
+  // Different tables: the result holds where each hit came from and its merged text.
+  const TRun merged = RunProgram({"search", "--index", path_ + ":docs", "--index", other + ":notes", "--rank",
+                                  "count", "--into", "merged", "river"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_NE(merged.out.find("3 hits for \"river\" in 2 indexes"), std::string::npos) << merged.out;
+  EXPECT_NE(merged.out.find("3 records written to table 'merged'"), std::string::npos) << merged.out;
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT group_concat(name) FROM pragma_table_info('merged')"),
+            "DBName,TableName,Location,Contents,Rank");
+  EXPECT_EQ(db.Text("SELECT TableName || ':' || Location || ':' || replace(Contents, char(10), '/') FROM merged "
+                    "ORDER BY rowid"),
+            "docs:105:title:/Fish/body:/Fish swim in the cold river./|"
+            "docs:107:title:/Caf\xC3\xA9/body:/Coffee at the caf\xC3\xA9 near the river bank./|"
+            "notes:7:body: a cat in the river/");
+  EXPECT_EQ(db.Text("SELECT DBName FROM merged WHERE TableName = 'notes'"), other);
+
+  // Identical tables keep their fields.
+  const TRun same =
+      RunProgram({"search", "--index", path_ + ":docs", "--index", copy + ":docs", "--into", "same", "night"});
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(db.Text("SELECT group_concat(name) FROM pragma_table_info('same')"),
+            "id,title,body,DBName,TableName,Location");
+  EXPECT_EQ(db.Text("SELECT id || ':' || (DBName = '" + path_ + "') FROM same ORDER BY rowid"), "106:1|106:0");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--index", path_}, "--index needs DB:TABLE or DB:TABLE:WORDS"},
+      {{"--index", path_ + ":docs:words:more"}, "--index needs DB:TABLE or DB:TABLE:WORDS"},
+      {{"--index", path_ + ":docs", "--db", path_}, "--db cannot be combined with --index"},
+      {{"--index", dir_.File("none.db") + ":docs"}, "does not exist"},
+      {{"--index", path_ + ":nothing"}, "table 'nothing' not found"},
+      {{"--index", path_ + ":docs", "--index", other + ":notes", "--into", "docs_words"}, "the search reads that table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"search"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("cat");
+    const TRun bad = RunProgram(args);
+    EXPECT_EQ(bad.status, 2) << bad.out;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
+}
+
 }  // namespace
 }  // namespace lexhound::test

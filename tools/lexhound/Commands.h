@@ -23,6 +23,8 @@ const TCommandSyntax& ConvertSyntax();
 int RunConvert(const std::vector<std::string>& args);
 const TCommandSyntax& SearchSyntax();
 int RunSearch(const std::vector<std::string>& args);
+// lexhound search with --index: several indexes searched as one through a controller.
+int RunSearchIndexes(const TArgs& args);
 const TCommandSyntax& HintsSyntax();
 int RunHints(const std::vector<std::string>& args);
 const TCommandSyntax& StatsSyntax();

@@ -18,8 +18,6 @@ std::string AsciiLower(std::string name) {
   return name;
 }
 
-bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
-
 // Runs `sql` with the positional texts bound to :p1, :p2, ... and calls on_row for every row.
 void Select(TSQLiteDatabase& database, const std::string& sql, const std::vector<std::string>& params,
             const std::function<void(TSQLiteQuery&)>& on_row) {
@@ -39,6 +37,8 @@ extern "C" void OnSigInt(int) { g_interrupted = 1; }
 }  // namespace
 
 std::string DefaultWordsTable(const std::string& table) { return table + "_words"; }
+
+bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
 std::string QuoteName(const std::string& name) {
   std::string quoted = "\"";
@@ -150,6 +150,27 @@ std::int64_t TDatabaseFile::TableBytes(const std::string& table) {
 
 void TDatabaseFile::Execute(const std::string& sql) { database_->ExecuteDirect(sql); }
 
+namespace {
+constexpr const char* kResultsTable = "lexhound_results";
+}
+
+bool TDatabaseFile::IsResultTable(const std::string& table) {
+  if (!TableExists(kResultsTable)) return false;
+  bool found = false;
+  Select(*database_, std::string("SELECT 1 AS found FROM ") + kResultsTable + " WHERE name = :p1", {table},
+         [&](TSQLiteQuery&) { found = true; });
+  return found;
+}
+
+void TDatabaseFile::MarkResultTable(const std::string& table) {
+  Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable + " (name TEXT PRIMARY KEY COLLATE NOCASE)");
+  TSQLiteQuery query;
+  query.SetDatabase(database_);
+  query.SQL().SetText(std::string("INSERT OR IGNORE INTO ") + kResultsTable + " VALUES (:p1)");
+  query.ParamByName("p1").SetAsString(table);
+  query.ExecSQL();
+}
+
 TWordsTableStats WordsTableStats(TDatabaseFile& file, const std::string& words) {
   TWordsTableStats stats;
   Select(file.Database(),
@@ -181,6 +202,8 @@ TIndexSession::TIndexSession(TDatabaseFile& file, const std::string& table, cons
   file.RequireIndex(words, table);
   text_table_ = MakeOwned<TSQLiteTable>(owner_);
   text_table_->SetDatabase(&file.Database());
+  // Also the file's name as the table's database name, which result tables report.
+  text_table_->SetDatabaseName(file.Path());
   text_table_->SetTableName(table);
   words_table_ = MakeOwned<TSQLiteTable>(owner_);
   words_table_->SetDatabase(&file.Database());

@@ -21,6 +21,8 @@ namespace lexhound::cli {
 
 // "T_words" for table "T".
 std::string DefaultWordsTable(const std::string& table);
+// Whether two table or column names are the same to SQLite (ASCII case ignored).
+bool SameName(const std::string& a, const std::string& b);
 
 struct TColumn {
   std::string name;
@@ -56,6 +58,11 @@ class TDatabaseFile {
   std::int64_t TableBytes(const std::string& table);
 
   void Execute(const std::string& sql);
+
+  // Result tables that lexhound wrote (search --into) are listed in the table lexhound_results of
+  // their database; only those may be dropped and written again without --replace.
+  bool IsResultTable(const std::string& table);
+  void MarkResultTable(const std::string& table);
 
  private:
   std::string path_;

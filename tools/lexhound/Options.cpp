@@ -73,6 +73,11 @@ std::string TArgs::Choice(const std::string& name, const std::string& fallback,
 
 std::vector<std::string> TArgs::List(const std::string& name) const { return SplitList(Get(name)); }
 
+std::vector<std::string> TArgs::All(const std::string& name) const {
+  const auto it = repeated_.find(name);
+  return it == repeated_.end() ? std::vector<std::string>{} : it->second;
+}
+
 TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& args) {
   TArgs result;
   for (const std::string& arg : args)
@@ -109,6 +114,7 @@ TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& ar
       if (i + 1 >= args.size()) throw TCliError("option --" + name + " needs a value (" + option->value_name + ")");
       value = args[++i];
     }
+    if (option->repeatable) result.repeated_[name].push_back(value);
     result.values_[name] = value;
   }
   const int count = static_cast<int>(result.operands_.size());

@@ -35,6 +35,8 @@ struct TOptionSyntax {
   std::string name;        // without the leading "--"
   std::string value_name;  // empty: a flag without a value
   std::string help;
+  // May be given more than once; TArgs::All gives every value.
+  bool repeatable = false;
 };
 
 struct TCommandSyntax {
@@ -61,11 +63,14 @@ class TArgs {
                      const std::vector<std::string>& choices) const;
   // A comma-separated list with blanks trimmed and empty items dropped.
   std::vector<std::string> List(const std::string& name) const;
+  // Every value of a repeatable option, in command-line order.
+  std::vector<std::string> All(const std::string& name) const;
   const std::vector<std::string>& Operands() const { return operands_; }
 
  private:
   friend TArgs ParseArgs(const TCommandSyntax& syntax, const std::vector<std::string>& args);
   std::map<std::string, std::string> values_;
+  std::map<std::string, std::vector<std::string>> repeated_;
   std::vector<std::string> operands_;
   bool help_ = false;
 };

@@ -3,76 +3,52 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "Commands.h"
 #include "Index.h"
+#include "Into.h"
 #include "Marking.h"
 #include "Output.h"
+#include "SearchSetup.h"
 #include "engine/lxConst.h"
 
 namespace lexhound::cli {
 
 const TCommandSyntax& SearchSyntax() {
-  static const TCommandSyntax syntax{
-      "search",
-      "QUERY",
-      "Search an index and print the matching records, with the matched words marked.",
-      {
-          {"db", "FILE", "SQLite database file"},
-          {"table", "T", "the indexed table"},
-          {"words", "TABLE", "words table (default T_words)"},
-          {"logic", "L", "and, or, not, phrase, near, like, expression or smart (default smart)"},
-          {"rank", "R", "none, count, percent or presence (default none: location order)"},
-          {"near", "N", "words apart that still count as near (default 8)"},
-          {"international", "", "fold accented letters"},
-          {"any-char", "C", "wildcard for any run of characters (default *)"},
-          {"one-char", "C", "wildcard for one character (default ?)"},
-          {"tokens", "LIST", "the five operator keywords (default \"and,or,not,like,near\")"},
-          {"fields", "F1,F2", "search only these indexed fields"},
-          {"limit", "N", "hits to show (default 20)"},
-          {"show", "F1,F2", "fields to print (default: the key and the indexed fields)"},
-          {"json", "", "print one JSON object instead of a table"},
-      },
-      1,
-      1};
+  static const TCommandSyntax syntax = [] {
+    TCommandSyntax s{
+        "search",
+        "QUERY",
+        "Search an index and print the matching records, with the matched words marked.\n"
+        "With --index (repeatable) the indexes named there are searched as one.",
+        {
+            {"db", "FILE", "SQLite database file"},
+            {"table", "T", "the indexed table"},
+            {"words", "TABLE", "words table (default T_words)"},
+            {"index", "DB:T[:WORDS]", "an index to search, instead of --db, --table and --words (repeatable)", true},
+            {"logic", "L", "and, or, not, phrase, near, like, expression or smart (default smart)"},
+            {"rank", "R", "none, count, percent or presence (default none: location order)"},
+            {"near", "N", "words apart that still count as near (default 8)"},
+            {"international", "", "fold accented letters"},
+            {"any-char", "C", "wildcard for any run of characters (default *)"},
+            {"one-char", "C", "wildcard for one character (default ?)"},
+            {"tokens", "LIST", "the five operator keywords (default \"and,or,not,like,near\")"},
+            {"fields", "F1,F2", "search only these indexed fields"},
+            {"limit", "N", "hits to show (default 20)"},
+            {"show", "F1,F2", "fields to print (default: the key and the indexed fields)"},
+            {"json", "", "print one JSON object instead of a table"},
+        },
+        1,
+        1};
+    for (TOptionSyntax& option : IntoOptions()) s.options.push_back(std::move(option));
+    return s;
+  }();
   return syntax;
 }
 
 namespace {
-
-const std::vector<std::string> kLogics = {"and", "or", "not", "phrase", "near", "like", "expression", "smart"};
-const std::vector<std::string> kRanks = {"none", "count", "percent", "presence"};
-
-TSearchLogic LogicOf(const std::string& name) {
-  if (name == "and") return TSearchLogic::slAnd;
-  if (name == "or") return TSearchLogic::slOr;
-  if (name == "not") return TSearchLogic::slNot;
-  if (name == "phrase") return TSearchLogic::slPhrase;
-  if (name == "near") return TSearchLogic::slNear;
-  if (name == "like") return TSearchLogic::slLike;
-  if (name == "expression") return TSearchLogic::slExpression;
-  return TSearchLogic::slSmart;
-}
-
-TRankMode RankOf(const std::string& name) {
-  if (name == "count") return TRankMode::rmCount;
-  if (name == "percent") return TRankMode::rmPercent;
-  if (name == "presence") return TRankMode::rmPresense;
-  return TRankMode::rmNone;
-}
-
-// A blank or control character could not be told from a word delimiter, and the query is
-// upper-cased before it is split, so a lower-case wildcard would never match.
-char WildcardOption(const TArgs& args, const std::string& name, char fallback) {
-  const std::string value = args.Get(name, std::string(1, fallback));
-  const auto c = value.size() == 1 ? static_cast<unsigned char>(value[0]) : 0;
-  if (c <= ' ' || c >= 127) throw TCliError("--" + name + " needs one visible ASCII character, not '" + value + "'");
-  if (c >= 'a' && c <= 'z')
-    throw TCliError("--" + name + " cannot be the lower-case letter '" + value +
-                    "': queries are upper-cased, so it would never match");
-  return value[0];
-}
 
 // `name` as the text table spells it, from `names`; TCliError naming `what` otherwise.
 std::string FindName(const TStringList& names, const std::string& name, const std::string& what) {
@@ -96,22 +72,27 @@ int RunSearch(const std::vector<std::string>& words) {
     std::cout << HelpText(SearchSyntax());
     return kExitOk;
   }
-  const std::string logic_name = args.Choice("logic", "smart", kLogics);
-  const std::string rank_name = args.Choice("rank", "none", kRanks);
-  const auto near = args.Integer("near", 8, 1, 1000000);
-  const auto limit = args.Integer("limit", 20, 0, 2147483647);
-  const char any_char = WildcardOption(args, "any-char", '*');
-  const char one_char = WildcardOption(args, "one-char", '?');
-  if (any_char == one_char) throw TCliError("--any-char and --one-char must differ");
-  if (args.Has("tokens") && args.List("tokens").size() != 5)
-    throw TCliError("--tokens needs five keywords: and, or, not, like, near");
-  const bool json = args.Has("json");
-  const std::string query = args.Operands()[0];
+  if (args.Has("index")) return RunSearchIndexes(args);
+  for (const char* option : {"match-limit", "transactions", "replace"})
+    if (args.Has(option) && !args.Has("into")) throw TCliError(std::string("--") + option + " needs --into");
+  const TSearchSetup setup = ReadSearchSetup(args);
+  const std::int64_t limit = setup.limit;
+  const bool json = setup.json;
+  const std::string& query = setup.query;
+  const std::string& logic_name = setup.logic_name;
+  const std::string& rank_name = setup.rank_name;
 
   TDatabaseFile file(args.Required("db"));
-  file.BeginReading();
   const std::string table = args.Required("table");
-  TIndexSession session(file, table, args.Get("words", DefaultWordsTable(table)));
+  const std::string words_table = args.Get("words", DefaultWordsTable(table));
+  std::unique_ptr<TResultTable> into;
+  if (args.Has("into")) {
+    into = std::make_unique<TResultTable>(file, args, std::vector<std::string>{table, words_table});
+  } else {
+    // Only reads: one snapshot, one lock.
+    file.BeginReading();
+  }
+  TIndexSession session(file, table, words_table);
   session.Open();
   TlxSearch& search = session.Search();
   TlxTextSQLiteLink& text = session.TextLink();
@@ -131,31 +112,10 @@ int RunSearch(const std::vector<std::string>& words) {
   } else {
     for (int i = 0; i < text.FieldNames().Count(); ++i) show.push_back(text.FieldNames().Get(i));
   }
-  search.SetNearWord(static_cast<std::int32_t>(near));
-  search.SetInternational(args.Has("international"));
-  search.SetOneChar('\0');
-  search.SetAnyChar(any_char);
-  search.SetOneChar(one_char);
-  search.SetRankMode(RankOf(rank_name));
-  search.SetSearchLogic(LogicOf(logic_name));
-  if (args.Has("tokens")) {
-    TStringList tokens;
-    for (const std::string& token : args.List("tokens")) tokens.Add(session.ToEngine(token));
-    search.SetTokens(&tokens);
-  }
-  search.SetSearchFor(session.ToEngine(query));
+  ApplySearchSetup(setup, session);
 
   const auto started = std::chrono::steady_clock::now();
-  try {
-    search.Execute();
-  } catch (const EExpression& e) {
-    throw TCliError("query '" + query + "': " + e.Message() +
-                    (search.ErrorPosition() > 0 ? " at character " + std::to_string(search.ErrorPosition()) : ""));
-  } catch (const ELexhound& e) {
-    throw TCliError("query '" + query + "': " + e.Message());
-  } catch (const EWildCard& e) {
-    throw TCliError("query '" + query + "': " + e.Message());
-  }
+  RunQuery(query, search, [&search] { search.Execute(); });
   std::vector<THit> hits;
   TDataSet& data_set = *text.DataSet();
   for (bool found = limit > 0 && search.FindFirst(); found; found = search.FindNext()) {
@@ -176,6 +136,11 @@ int RunSearch(const std::vector<std::string>& words) {
   }
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (into) {
+    into->Maker().SetSearcher(&search);
+    into->Fill([&into] { into->Maker().Execute(); });
+  }
+
 
   TStringList matching;
   search.MatchingWords(&matching);
@@ -204,7 +169,9 @@ int RunSearch(const std::vector<std::string>& words) {
     }
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.3f", elapsed_ms);
-    out << "],\"elapsed_ms\":" << elapsed << "}\n";
+    out << "],\"elapsed_ms\":" << elapsed;
+    if (into) out << ",\"into\":" << into->Json();
+    out << "}\n";
   } else {
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.1f", elapsed_ms);
@@ -244,6 +211,7 @@ int RunSearch(const std::vector<std::string>& words) {
         out << "(first " << hits.size() << " of " << search.MatchCount() << " hits; --limit shows more)\n";
     }
   }
+  if (into && !json) out << into->Summary() << "\n";
   std::cout << out.str();
   return kExitOk;
 }
