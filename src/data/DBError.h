@@ -17,6 +17,17 @@ class EDatabaseError : public Exception {
 
   int NativeError() const { return native_error_; }
   const std::string& SQLState() const { return sql_state_; }
+  // Whether the failure only says that another connection or program holds what was asked for
+  // (SQLite's busy and locked results, PostgreSQL's lock and serialization conflicts): the same
+  // request may succeed when tried again.
+  bool Busy() const {
+    if (!sql_state_.empty()) return sql_state_ == "40001" || sql_state_ == "40P01" || sql_state_ == "55P03";
+    const int primary = native_error_ & 0xFF;
+    return primary == kSQLiteBusy || primary == kSQLiteLocked;
+  }
+
+  static constexpr int kSQLiteBusy = 5;
+  static constexpr int kSQLiteLocked = 6;
 
  private:
   int native_error_;

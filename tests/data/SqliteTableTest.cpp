@@ -330,6 +330,82 @@ TEST_F(SqliteTable, ExclusiveOpeningKeepsOthersOut) {
   EXPECT_THROW(a.Open(), EDatabaseError);
 }
 
+// Several programs append to one table at once: with write-ahead logging a writer commits while
+// another connection is in the middle of reading, and a conflict over a table tells that trying
+// again may succeed, unlike an error of the request itself.
+TEST_F(SqliteTable, WriteAheadLogLetsWritersCommitUnderReaders) {
+  const std::string path = dir_.File("wal.db");
+  TSQLiteDatabase writer, reader;
+  for (TSQLiteDatabase* db : {&writer, &reader}) {
+    db->SetDatabaseName(path);
+    db->SetJournalMode(TSQLiteDatabase::TJournalMode::kWal);
+  }
+  writer.ExecuteDirect("CREATE TABLE q (a INTEGER)");
+  TSQLiteTable read_table;
+  read_table.SetDatabase(&reader);
+  read_table.SetTableName("q");
+  read_table.Open();
+  read_table.BeginRead();
+  EXPECT_TRUE(read_table.IsEmpty());
+  writer.ExecuteDirect("INSERT INTO q VALUES (1)");  // in rollback mode: busy until the read ends
+  read_table.Refresh();
+  EXPECT_TRUE(read_table.IsEmpty());  // the reader keeps its snapshot
+  read_table.EndRead();
+  read_table.Refresh();
+  EXPECT_FALSE(read_table.IsEmpty());
+  read_table.Close();
+
+  // The file keeps the mode for every connection.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+
+  // A database that cannot keep a log says so instead of going on without it.
+  TSQLiteDatabase memory;
+  memory.SetDatabaseName(":memory:");
+  memory.SetJournalMode(TSQLiteDatabase::TJournalMode::kWal);
+  EXPECT_THROW(memory.Handle(), EDatabaseError);
+  EXPECT_FALSE(memory.Connected());
+
+  // Conflicts are worth another try; other failures are not.
+  TSQLiteTable exclusive, other;
+  for (TSQLiteTable* t : {&exclusive, &other}) {
+    t->SetDatabase(&writer);
+    t->SetTableName("q");
+  }
+  exclusive.SetExclusive(true);
+  exclusive.Open();
+  try {
+    other.Open();
+    ADD_FAILURE() << "opened a table held exclusively";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Busy()) << e.what();
+  }
+  exclusive.Close();
+  other.SetTableName("missing");
+  try {
+    other.Open();
+    ADD_FAILURE() << "opened a missing table";
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.Busy()) << e.what();
+  }
+  writer.StartTransaction();
+  writer.ExecuteDirect("INSERT INTO q VALUES (2)");
+  sqlite3_busy_timeout(reader.Handle(), 0);
+  try {
+    reader.ExecuteDirect("INSERT INTO q VALUES (3)");
+    ADD_FAILURE() << "two writers at once";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Busy()) << e.what();
+  }
+  writer.Commit();
+}
+
 TEST_F(SqliteTable, AddedIndexesAppearInIndexDefs) {
   TSQLiteTable t;
   MakeWords(t);

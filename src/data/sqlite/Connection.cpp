@@ -147,6 +147,12 @@ void TSQLiteDatabase::SetConnected(bool value) {
   sqlite3_busy_timeout(db, 5000);
   db_ = db;
   ApplyMemoryMap();
+  try {
+    ApplyJournalMode();
+  } catch (...) {
+    SetConnected(false);
+    throw;
+  }
 }
 
 void TSQLiteDatabase::SetMemoryMapped(bool value) {
@@ -161,6 +167,31 @@ void TSQLiteDatabase::ApplyMemoryMap() {
   // a copy per page.
   sqlite3_exec(db_, memory_mapped_ ? "PRAGMA mmap_size = 2147418112" : "PRAGMA mmap_size = 0", nullptr, nullptr,
                nullptr);
+}
+
+void TSQLiteDatabase::SetJournalMode(TJournalMode value) {
+  if (value == journal_mode_) return;
+  journal_mode_ = value;
+  if (Connected()) ApplyJournalMode();
+}
+
+void TSQLiteDatabase::ApplyJournalMode() {
+  const char* sql = nullptr;
+  switch (journal_mode_) {
+    case TJournalMode::kDefault: return;
+    case TJournalMode::kDelete: sql = "PRAGMA journal_mode = DELETE"; break;
+    case TJournalMode::kWal: sql = "PRAGMA journal_mode = WAL"; break;
+  }
+  // The pragma answers with the mode now in force: a file that cannot change (in memory, or
+  // another connection in the middle of a transaction) keeps its own, and that must not pass
+  // unnoticed when the caller counts on concurrent writers.
+  detail::TSqliteStmt pragma(db_, sql);
+  std::string mode;
+  if (pragma.Step()) mode = reinterpret_cast<const char*>(sqlite3_column_text(pragma.get(), 0));
+  pragma.Reset();
+  const std::string wanted = journal_mode_ == TJournalMode::kWal ? "wal" : "delete";
+  if (mode != wanted)
+    throw EDatabaseError("Journal mode " + wanted + " not available (" + database_name_ + " keeps " + mode + ")");
 }
 
 sqlite3* TSQLiteDatabase::Handle() {

@@ -54,16 +54,26 @@ class TSQLiteDatabase : public TCustomConnection {
   bool MemoryMapped() const { return memory_mapped_; }
   void SetMemoryMapped(bool value);
 
+  // How the file keeps its journal (set before or while connected). Write-ahead logging lets
+  // processes read while one writes and makes a commit cheap: what a table that several programs
+  // append to at once needs. The file keeps WAL once switched to it; kDefault leaves the file's
+  // mode as it is.
+  enum class TJournalMode : std::uint8_t { kDefault, kDelete, kWal };
+  TJournalMode JournalMode() const { return journal_mode_; }
+  void SetJournalMode(TJournalMode value);
+
   // The process-wide connection for `path` shared by datasets that name only the file.
   static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
 
  private:
   void ApplyMemoryMap();
+  void ApplyJournalMode();
 
   std::string database_name_;
   sqlite3* db_ = nullptr;
   int reads_ = 0;  // BeginRead calls not yet ended
   bool memory_mapped_ = true;
+  TJournalMode journal_mode_ = TJournalMode::kDefault;
   // Holds the read transaction of BeginRead: a statement that has returned its row and is not
   // reset keeps it open.
   std::unique_ptr<detail::TSqliteStmt> read_pin_;

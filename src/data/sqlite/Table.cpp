@@ -64,7 +64,7 @@ class TTableLock {
   };
 
   [[noreturn]] static void Busy() {
-    throw EDatabaseError("Table is busy: it is open exclusively or, for exclusive use, open elsewhere");
+    throw EDatabaseError("Table is busy: it is open exclusively or, for exclusive use, open elsewhere", SQLITE_BUSY);
   }
 
   // The lock file's descriptor holding the table's byte, -1 when there is no lock file, kBusy when
