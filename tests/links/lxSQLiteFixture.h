@@ -22,6 +22,7 @@
 #include "engine/lxBits.h"
 #include "engine/lxCache.h"
 #include "engine/lxMake.h"
+#include "engine/lxUpdate.h"
 
 namespace lexhound::test {
 
@@ -208,6 +209,25 @@ class SQLiteRig {
     return index;
   }
 
+  // A build of the text table as it stands now into words table `table`, with the settings that
+  // `configure` gives the make engine.
+  void MakeFresh(const std::string& table, const std::function<void(TlxMake&)>& configure) {
+    TComponent owner;
+    auto* fresh_table = MakeOwned<TSQLiteTable>(owner);
+    fresh_table->SetDatabase(db_);
+    fresh_table->SetTableName(table);
+    auto* fresh_words = MakeOwned<TlxMakeWordsSQLiteLink>(owner);
+    fresh_words->SetSQLiteTable(fresh_table);
+    auto* make = MakeOwned<TlxMake>(owner);
+    make->SetTextLink(text_);
+    make->SetWordsLink(fresh_words);
+    make->SetCache(MakeOwned<TlxCache>(owner));
+    configure(*make);
+    // The build's text link caches the range of the table it last read.
+    text_->Reset();
+    make->Execute();
+  }
+
   // The properties record as stored.
   std::string PropertiesBlob() {
     for (const StoredRow& row : WordRows())
@@ -237,5 +257,52 @@ class SQLiteRig {
   TlxCache* cache_ = nullptr;
   TlxMake* make_ = nullptr;
 };
+
+// Record changes of a text table docs(id, title, body) as a dataset that reports them to an
+// updater performs them.
+class RecordEditor {
+ public:
+  RecordEditor(TSQLiteTable& table, TlxBaseUpdate& update) : table_(table), update_(update) {}
+
+  bool Goto(std::int32_t id) { return table_.Locate("id", {TValue(static_cast<std::int64_t>(id))}); }
+  void Insert(std::int32_t id, const std::string& title, const std::string& body) {
+    update_.BeforeInsert();
+    table_.Append();
+    table_.FieldByName("id")->SetAsInteger(id);
+    table_.FieldByName("title")->SetAsString(title);
+    table_.FieldByName("body")->SetAsString(body);
+    table_.Post();
+    update_.AfterPost();
+  }
+  void Edit(std::int32_t id, const std::string& title, const std::string& body) {
+    ASSERT_TRUE(Goto(id));
+    update_.BeforeEdit();
+    table_.Edit();
+    table_.FieldByName("title")->SetAsString(title);
+    table_.FieldByName("body")->SetAsString(body);
+    table_.Post();
+    update_.AfterPost();
+  }
+  void Delete(std::int32_t id) {
+    ASSERT_TRUE(Goto(id));
+    update_.BeforeDelete();
+    table_.Delete();
+    update_.AfterDelete();
+  }
+
+ private:
+  TSQLiteTable& table_;
+  TlxBaseUpdate& update_;
+};
+
+// Every row of a words table but the properties row, in word and segment order, as stored. A set
+// that shrank into lxBytes leaves lxBlob as it was: only the part of lxBlob that is read counts.
+inline std::vector<std::vector<std::string>> StoredRows(SQLiteRig& rig, const std::string& table) {
+  const bool segmented = rig.HasColumn(table, "lxSegment");
+  return rig.Select("SELECT lxWord, " + std::string(segmented ? "lxSegment" : "0") +
+                    ", lxLike, lxCount, lxSize, quote(lxBytes), "
+                    "CASE WHEN lxSize > length(lxBytes) THEN quote(lxBlob) END FROM " + table +
+                    " WHERE lxSize <> 0 ORDER BY lxWord" + (segmented ? ", lxSegment" : ""));
+}
 
 }  // namespace lexhound::test
