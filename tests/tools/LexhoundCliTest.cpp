@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -597,6 +598,131 @@ TEST(LexhoundCliInterrupt, InterruptedConvertKeepsTheOldTarget) {
   Db db(path);
   EXPECT_EQ(db.Snapshot("big_seg"), before);
   EXPECT_FALSE(db.HasTable("big_seg_building"));
+}
+
+// Every words row but the properties row, as stored: what a fresh build must equal.
+std::string IndexRows(Db& db, const std::string& words) {
+  return db.Text("SELECT lxWord || ':' || ifnull(lxLike, '') || ':' || lxCount || ':' || lxSize || ':' || "
+                 "ifnull(hex(lxBytes), '') || ':' || CASE WHEN lxSize > length(lxBytes) THEN hex(lxBlob) ELSE '' END "
+                 "FROM \"" + words + "\" WHERE lxSize <> 0 ORDER BY lxWord");
+}
+
+// Four clients edit, insert and delete records at once, some of them the same records, each edit a
+// program of its own, while a server applies their queue: the index ends as a fresh build.
+TEST_F(LexhoundCli, FourClientsAndAServerKeepTheIndexAsAFreshBuild) {
+  ASSERT_EQ(Make().status, 0);
+  TChild server({"serve", "--db", path_, "--table", "docs", "--queue", "requests", "--interval", "20"});
+  {
+    Db db(path_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!db.HasTable("requests") && server.Running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(db.HasTable("requests")) << server.Wait().err;
+  }
+  const char* words[] = {"cat", "dog", "bird", "fish", "river", "garden", "night", "black", "mat", "tree"};
+  auto client_edit = [this](int client, std::vector<std::string> args) {
+    args.insert(args.begin(), {"client-edit", "--db", path_, "--table", "docs", "--queue", "requests", "--user",
+                               std::to_string(client)});
+    return args;
+  };
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::unique_ptr<TChild>> clients;
+    for (int client = 1; client <= 4; ++client) {
+      const std::string text = std::string(words[(client * 3 + round) % 10]) + " " + words[(client + round * 7) % 10];
+      std::vector<std::string> args;
+      if (round % 2 == 0) {
+        // Two clients on each shared record.
+        args = {"--key", std::to_string(101 + (client + round) % 4), "--set", "body=" + text};
+      } else if (round == 1) {
+        args = {"--key", std::to_string(200 + client), "--insert", "--set", "title=" + text, "--set", "body=new " + text};
+      } else {
+        args = {"--key", std::to_string(200 + client), client % 2 == 0 ? "--delete" : "--set", "title=" + text};
+        if (client % 2 == 0) args.pop_back();
+      }
+      clients.push_back(std::make_unique<TChild>(client_edit(client, args)));
+    }
+    for (auto& client : clients) {
+      const TRun run = client->Wait();
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
+  }
+  Db db(path_);
+  // Current: every request applied and written, the last one marked so.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (db.Text("SELECT lxStatus < 0 FROM requests ORDER BY rowid DESC LIMIT 1") != "1" &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(db.Text("SELECT count(*) FROM requests WHERE lxStatus = 0"), "0");
+  EXPECT_EQ(db.Text("SELECT count(DISTINCT lxUserID) FROM requests"), "4");
+  kill(server.Pid(), SIGINT);
+  const TRun served = server.Wait();
+  EXPECT_EQ(served.status, 0) << served.err;
+  EXPECT_NE(served.out.find("stopped; "), std::string::npos) << served.out;
+  ASSERT_EQ(Make({"--words", "fresh"}).status, 0);
+  EXPECT_EQ(IndexRows(db, "docs_words"), IndexRows(db, "fresh"));
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs WHERE id > 200"), "2");
+}
+
+// Names that would reach other tables, and edits that cannot be made, are refused before anything
+// is stored.
+TEST_F(LexhoundCli, QueueCommandsRefuseWhatTheyMustNotTouch) {
+  ASSERT_EQ(Make().status, 0);
+  Db db(path_);
+  db.Exec("CREATE TABLE other (a INTEGER)");
+  const std::vector<std::string> serve = {"serve", "--db", path_, "--table", "docs", "--interval", "10"};
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case serve_cases[] = {
+      {{"--queue", "docs"}, "queue name 'docs' is taken by another table"},
+      {{"--queue", "DOCS_WORDS"}, "queue name 'DOCS_WORDS' is taken by another table"},
+      {{"--queue", "q\"; DROP TABLE docs; --"}, "is not a plain name"},
+      {{"--queue", "other"}, "table 'other' is not a Lexhound queue"},
+      {{}, "missing option --queue"},
+  };
+  const std::string docs_before = db.Text("SELECT group_concat(id || title || body) FROM docs");
+  for (const Case& c : serve_cases) {
+    std::vector<std::string> args = serve;
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TRun run = RunProgram(args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(db.HasTable("other"));
+
+  const std::vector<std::string> edit = {"client-edit", "--db", path_, "--table", "docs", "--queue", "requests"};
+  auto run_edit = [&edit](std::vector<std::string> args) {
+    args.insert(args.begin(), edit.begin(), edit.end());
+    return RunProgram(args);
+  };
+  TRun run = run_edit({"--key", "101", "--set", "body=x"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("queue 'requests' not found (lexhound serve creates it)"), std::string::npos) << run.err;
+  db.Exec("CREATE TABLE requests (lxWord VARCHAR(20) NOT NULL, lxLocation INTEGER NOT NULL, "
+          "lxUserID SMALLINT NOT NULL, lxStatus INTEGER NOT NULL)");
+  const Case edit_cases[] = {
+      {{"--key", "0", "--set", "body=x"}, "key 0 cannot be sent through a queue"},
+      {{"--key", "999", "--set", "body=x"}, "record 999 not found in docs"},
+      {{"--key", "101", "--insert", "--set", "body=x"}, "record 101 already exists"},
+      {{"--key", "101", "--set", "nosuch=x"}, "field 'nosuch' not found in docs"},
+      {{"--key", "101", "--set", "id=5"}, "the key is given by --key"},
+      {{"--key", "101", "--set", "body"}, "--set needs FIELD=TEXT"},
+      {{"--key", "101"}, "nothing to change"},
+      {{"--key", "101", "--delete", "--insert"}, "not both"},
+  };
+  for (const Case& c : edit_cases) {
+    run = run_edit(c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(db.Text("SELECT group_concat(id || title || body) FROM docs"), docs_before);
+  EXPECT_EQ(db.Text("SELECT count(*) FROM requests"), "0");
+  // Without a server the requests wait in the queue, stored with the change.
+  run = run_edit({"--key", "105", "--set", "body=Fish swim in the warm river."});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "edited record 105 of docs: 2 requests queued in requests\n");
+  EXPECT_EQ(db.Text("SELECT lxWord || lxLocation || ':' || lxStatus FROM requests ORDER BY rowid"), "WARM105:0|COLD-105:0");
 }
 
 TEST_F(LexhoundCli, IntoCopiesTheHitsIntoAResultTable) {

@@ -29,5 +29,10 @@ const TCommandSyntax& HintsSyntax();
 int RunHints(const std::vector<std::string>& args);
 const TCommandSyntax& StatsSyntax();
 int RunStats(const std::vector<std::string>& args);
+// The client/server pair over a queue table.
+const TCommandSyntax& ServeSyntax();
+int RunServe(const std::vector<std::string>& args);
+const TCommandSyntax& ClientEditSyntax();
+int RunClientEdit(const std::vector<std::string>& args);
 
 }  // namespace lexhound::cli

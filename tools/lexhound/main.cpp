@@ -1,5 +1,6 @@
 // lexhound: index a table of an SQLite database and search it from the command line.
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -17,7 +18,8 @@ namespace {
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
       {MakeSyntax(), RunMake},   {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
-      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
+      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats},     {ServeSyntax(), RunServe},
+      {ClientEditSyntax(), RunClientEdit}};
   return commands;
 }
 
@@ -25,7 +27,7 @@ void PrintHelp() {
   std::cout << "Usage: lexhound COMMAND [options]\n\n"
                "Full-text index and search over a table of an SQLite database.\n\nCommands:\n";
   for (const TCommand& command : Commands())
-    std::cout << "  " << command.syntax.name << std::string(8 - command.syntax.name.size(), ' ')
+    std::cout << "  " << command.syntax.name << std::string(13 - std::min<std::size_t>(command.syntax.name.size(), 12), ' ')
               << command.syntax.summary.substr(0, command.syntax.summary.find('\n')) << "\n";
   std::cout << "\nRun 'lexhound COMMAND --help' for the options of a command.\n";
 }
