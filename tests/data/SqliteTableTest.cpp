@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
@@ -404,6 +406,39 @@ TEST_F(SqliteTable, WriteAheadLogLetsWritersCommitUnderReaders) {
     EXPECT_TRUE(e.Busy()) << e.what();
   }
   writer.Commit();
+}
+
+// A write transaction waits for another program's, however short its busy timeout, and leaves
+// nothing behind when its work fails.
+TEST_F(SqliteTable, WriteTransactionWaitsForOthersAndRollsBackOnFailure) {
+  db_.ExecuteDirect("CREATE TABLE q (a INTEGER)");
+  sqlite3_busy_timeout(db_.Handle(), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir_.File("t.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO q VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  int tries = 0;
+  db_.WriteTransaction([&] {
+    ++tries;
+    db_.ExecuteDirect("INSERT INTO q VALUES (2)");
+  });
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(tries, 1);  // the lock is taken before the work runs
+  EXPECT_THROW(db_.WriteTransaction([&] {
+    db_.ExecuteDirect("INSERT INTO q VALUES (3)");
+    db_.ExecuteDirect("INSERT INTO nosuch VALUES (3)");
+  }),
+               EDatabaseError);
+  EXPECT_FALSE(db_.InTransaction());
+  TSQLiteQuery sum;
+  sum.SetDatabase(&db_);
+  sum.SQL().SetText("SELECT group_concat(a) AS a FROM q");
+  sum.Open();
+  EXPECT_EQ(sum.FieldByName("a")->AsString(), "1,2");
 }
 
 TEST_F(SqliteTable, AddedIndexesAppearInIndexDefs) {

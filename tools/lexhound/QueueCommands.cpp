@@ -5,13 +5,11 @@
 // server reads it and writes the words table, and none of them waits for the others' reads.
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Commands.h"
@@ -70,9 +68,6 @@ const TCommandSyntax& ClientEditSyntax() {
 }
 
 namespace {
-
-// How long client-edit keeps trying while other programs hold the database.
-constexpr auto kBusyPatience = std::chrono::seconds(60);
 
 // A queue's name as given: a plain identifier, neither the text table nor its index, and, when the
 // table exists, a queue and nothing else (the server re-creates a table without the queue's
@@ -140,31 +135,6 @@ class TQueueSession {
   TlxTextSQLiteLink* text_link_ = nullptr;
   TlxWordsSQLiteLink* words_link_ = nullptr;
 };
-
-// Runs `work` in one write transaction, again from the start while other programs keep the
-// database busy; any other failure rolls back and reaches the caller.
-template <class F>
-void InWriteTransaction(TSQLiteDatabase& db, F&& work) {
-  const auto give_up = std::chrono::steady_clock::now() + kBusyPatience;
-  for (;;) {
-    try {
-      // Taking the write lock first: a transaction that read before it writes may find, when it
-      // comes to write, that another program wrote meanwhile, and then it can only start again.
-      db.ExecuteDirect("BEGIN IMMEDIATE");
-      bool committed = false;
-      TFinally rollback([&db, &committed] {
-        if (!committed && db.InTransaction()) db.Rollback();
-      });
-      work();
-      db.Commit();
-      committed = true;
-      return;
-    } catch (const EDatabaseError& e) {
-      if (!e.Busy() || std::chrono::steady_clock::now() >= give_up) throw;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
 
 // Sets a field from its text on the command line: text is stored as given (UTF-8).
 void SetField(TField& field, const std::string& text) {
@@ -266,7 +236,7 @@ int RunClientEdit(const std::vector<std::string>& words) {
   std::vector<std::pair<TField*, std::string>> values;
   int requests = 0;
   session.Queue().AfterPost = [&requests](TDataSet&) { ++requests; };
-  InWriteTransaction(session.File().Database(), [&] {
+  session.File().Database().WriteTransaction([&] {
     // A try that met a busy database left its change half made.
     if (table.Active() && table.State() != TDataSetState::dsBrowse) table.Cancel();
     requests = 0;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "data/sqlite/Handle.h"
 
@@ -222,6 +223,29 @@ std::int64_t TSQLiteDatabase::ExecuteDirect(const std::string& sql) {
 void TSQLiteDatabase::StartTransaction() {
   if (InTransaction()) throw EDatabaseError("A transaction is already active");
   ExecuteDirect("BEGIN");
+}
+
+void TSQLiteDatabase::WriteTransaction(const std::function<void()>& work, std::chrono::milliseconds patience) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    try {
+      // A transaction that read before it writes may find, when it comes to write, that another
+      // connection wrote meanwhile; then it can only start again. Taking the lock first, it waits.
+      if (InTransaction()) throw EDatabaseError("A transaction is already active");
+      ExecuteDirect("BEGIN IMMEDIATE");
+      try {
+        work();
+        Commit();
+        return;
+      } catch (...) {
+        if (InTransaction()) Rollback();
+        throw;
+      }
+    } catch (const EDatabaseError& e) {
+      if (!e.Busy() || std::chrono::steady_clock::now() >= give_up) throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void TSQLiteDatabase::Commit() {

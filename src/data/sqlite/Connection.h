@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +63,12 @@ class TSQLiteDatabase : public TCustomConnection {
   enum class TJournalMode : std::uint8_t { kDefault, kDelete, kWal };
   TJournalMode JournalMode() const { return journal_mode_; }
   void SetJournalMode(TJournalMode value);
+
+  // Runs `work` in one write transaction that takes the write lock first, and again from the start
+  // while other connections keep the database busy beyond the busy timeout, for up to `patience`.
+  // Any other failure rolls the transaction back and reaches the caller. Not inside a transaction.
+  void WriteTransaction(const std::function<void()>& work,
+                        std::chrono::milliseconds patience = std::chrono::seconds(60));
 
   // The process-wide connection for `path` shared by datasets that name only the file.
   static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
