@@ -68,6 +68,9 @@ class TCustomConnection : public TComponent {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual bool InTransaction() const = 0;
+  // A transaction that is going to write: where the engine can, it takes the write lock at once
+  // (waiting for other writers then), so that none of its statements can find the lock taken.
+  virtual void StartWriteTransaction() { StartTransaction(); }
   // A run of reads in one snapshot: between BeginRead and the matching EndRead (pairs nest) the
   // engine keeps one read transaction open instead of one per statement, so that the run takes
   // its locks once and sees one state of the database. Writes through this connection still work;

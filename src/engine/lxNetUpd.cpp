@@ -6,8 +6,10 @@
 #include <limits>
 #include <thread>
 
+#include "data/Connection.h"
 #include "data/DBError.h"
 #include "data/DataSet.h"
+#include "data/Table.h"
 #include "engine/lxConst.h"
 #include "links/lxDS.h"
 #include "platform/Cleanup.h"
@@ -63,6 +65,43 @@ TField& WordField(TDataSet& queue, bool ansi) {
 }
 
 std::int32_t Status(TDataSet& queue) { return queue.Fields(net_queue::kStatus)->AsInteger(); }
+
+// The server's writes of a pass in transactions of a few hundred rows each, when the queue and the
+// words table share one connection that is not in a transaction already: a request's word change
+// and its status are stored together, and the pass commits once per batch instead of twice per
+// request. Tables on separate connections each write on their own: one connection's transaction
+// would keep the other's writes waiting for it.
+class TQueueBatch {
+ public:
+  TQueueBatch(TDataSet* queue, TlxWordsLink* words) {
+    auto connection = [](TDataSet* data_set) -> TCustomConnection* {
+      auto* table = dynamic_cast<TCustomTable*>(data_set);
+      return table != nullptr ? table->Connection() : nullptr;
+    };
+    auto* words_link = dynamic_cast<TlxWordsDataSetLink*>(words);
+    TCustomConnection* shared = connection(queue);
+    if (shared != nullptr && words_link != nullptr && connection(words_link->DataSet()) == shared &&
+        !shared->InTransaction())
+      connection_ = shared;
+  }
+  // Before a row's writes.
+  void Row(TDataSet& queue) {
+    if (connection_ == nullptr) return;
+    if (rows_ == kRows) Commit();
+    if (rows_++ == 0) WhileBusy(queue, [this] { connection_->StartWriteTransaction(); });
+  }
+  void Commit() {
+    if (connection_ == nullptr || rows_ == 0) return;
+    rows_ = 0;
+    // An error of the engine may have rolled the transaction back already.
+    if (connection_->InTransaction()) connection_->Commit();
+  }
+
+ private:
+  static constexpr int kRows = 256;
+  TCustomConnection* connection_ = nullptr;
+  int rows_ = 0;
+};
 
 }  // namespace
 
@@ -203,10 +242,12 @@ void TlxServerUpdate::RecreateNetDataSet() {
 }
 
 void TlxServerUpdate::ExecUpdate() {
+  TQueueBatch batch(net_data_set_, words_link_);
   SetState(State() + esUpdate);
-  TFinally done([this] {
+  TFinally done([this, &batch] {
     SetState(State() - esUpdate);
     WriteCache();
+    batch.Commit();
   });
   while (!Aborted() && timer_ != nullptr && !timer_->Enabled() && net_data_set_ != nullptr) {
     DoProcess();
@@ -216,12 +257,15 @@ void TlxServerUpdate::ExecUpdate() {
     if (queue.Eof()) {
       // The cursor stays on the last row it read: every change up to it is written when the cache
       // holds none unwritten.
-      if (!queue.IsEmpty() && Status(queue) > 0 && (cache_ == nullptr || cache_->GetModifiedCount() == 0))
+      if (!queue.IsEmpty() && Status(queue) > 0 && (cache_ == nullptr || cache_->GetModifiedCount() == 0)) {
+        batch.Row(queue);
         SetStatus(queue, -Status(queue));
+      }
       timer_->SetEnabled(true);
       break;
     }
     if (Status(queue) == 0) {
+      batch.Row(queue);
       try {
         ApplyRequest(queue);
       } catch (const std::exception& e) {

@@ -41,6 +41,9 @@ class NetRig {
     // The server's cache, with writes delayed until the end of each pass.
     bool server_cache = false;
     bool start = true;  // Execute the server (which creates the queue)
+    // The server reads the queue through a connection of its own (its writes then commit one by
+    // one instead of in batches with the words table's).
+    bool own_queue_connection = false;
   };
 
   NetRig(const std::vector<SQLiteRig::Doc>& docs, const Options& options) : rig_(docs), options_(options) {
@@ -56,6 +59,15 @@ class NetRig {
     auto* server_words = MakeOwned<TlxWordsSQLiteLink>(root);
     server_words->SetSQLiteTable(Table("words"));
     server_queue_ = Table("queue");
+    if (options.own_queue_connection) {
+      // Two connections of one process, as two programs: the log lets either write while the
+      // other reads.
+      rig_.Db().SetJournalMode(TSQLiteDatabase::TJournalMode::kWal);
+      auto* db = MakeOwned<TSQLiteDatabase>(root);
+      db->SetDatabaseName(rig_.Path());
+      db->ExecuteDirect("PRAGMA synchronous = OFF");
+      server_queue_->SetDatabase(db);
+    }
     server_ = MakeOwned<TlxServerUpdate>(root);
     server_->SetTextLink(server_text);
     server_->SetWordsLink(server_words);
@@ -92,6 +104,8 @@ class NetRig {
   void Tick() {
     now_ += server_->Interval();
     loop_->ProcessPending();
+    // A pass commits all it wrote.
+    EXPECT_FALSE(rig_.Db().InTransaction());
   }
 
   Rows Queue() { return rig_.Select("SELECT lxWord, lxLocation, lxUserID, lxStatus FROM queue ORDER BY rowid"); }
@@ -322,7 +336,10 @@ TEST(NetUpdate, RandomChangesThroughTheQueueKeepTheIndexAsAFreshBuild) {
     const char* name;
     NetRig::Options options;
   };
-  const Case cases[] = {{"plain", {}}, {"server cache", {.server_cache = true}}, {"segmented", {.segment_size = 16}}};
+  const Case cases[] = {{"plain", {}},
+                        {"server cache", {.server_cache = true}},
+                        {"segmented", {.segment_size = 16}},
+                        {"queue on its own connection", {.own_queue_connection = true}}};
   for (const Case& c : cases) {
     std::mt19937 random(20261215);
     auto text = [&random, &vocabulary](int words) {

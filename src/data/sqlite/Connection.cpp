@@ -229,10 +229,7 @@ void TSQLiteDatabase::WriteTransaction(const std::function<void()>& work, std::c
   const auto give_up = std::chrono::steady_clock::now() + patience;
   for (;;) {
     try {
-      // A transaction that read before it writes may find, when it comes to write, that another
-      // connection wrote meanwhile; then it can only start again. Taking the lock first, it waits.
-      if (InTransaction()) throw EDatabaseError("A transaction is already active");
-      ExecuteDirect("BEGIN IMMEDIATE");
+      StartWriteTransaction();
       try {
         work();
         Commit();
@@ -246,6 +243,11 @@ void TSQLiteDatabase::WriteTransaction(const std::function<void()>& work, std::c
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+void TSQLiteDatabase::StartWriteTransaction() {
+  if (InTransaction()) throw EDatabaseError("A transaction is already active");
+  ExecuteDirect("BEGIN IMMEDIATE");
 }
 
 void TSQLiteDatabase::Commit() {

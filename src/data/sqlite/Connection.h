@@ -33,6 +33,9 @@ class TSQLiteDatabase : public TCustomConnection {
   bool Connected() const override { return db_ != nullptr; }
   void SetConnected(bool value) override;
   void StartTransaction() override;
+  // BEGIN IMMEDIATE: a transaction that read first may find, when it comes to write, that another
+  // connection wrote meanwhile, and then it can only start again.
+  void StartWriteTransaction() override;
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override;
