@@ -87,7 +87,8 @@ std::vector<TEdit> MakeEdits(const std::string& path, int count) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, "SELECT id, body FROM docs ORDER BY id", -1, &stmt, nullptr);
   while (sqlite3_step(stmt) == SQLITE_ROW)
-    docs.emplace_back(sqlite3_column_int(stmt, 0), reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    docs.emplace_back(sqlite3_column_int(stmt, 0),
+                      reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   if (docs.size() < 10) Fail("corpus too small");
@@ -200,7 +201,8 @@ TServed RunServed(const std::string& path, const std::vector<TEdit>& edits) {
         w.update->SetNetDataSet(w.queue);
         w.update->SetUserID(static_cast<std::int16_t>(c + 1));
         w.update->Initialize();
-        for (std::size_t i = static_cast<std::size_t>(c); i < edits.size(); i += kClients) w.Apply(edits[i], *w.update);
+        for (std::size_t i = static_cast<std::size_t>(c); i < edits.size(); i += kClients)
+          w.Apply(edits[i], *w.update);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "netupd_bench: client %d: %s\n", c + 1, e.what());
         status = 1;
@@ -301,8 +303,8 @@ int main() {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   const double w = Median(wall), b = Median(busy), d = Median(direct);
-  std::printf("| %lld | %d | %d | %lld | %.0f/s (%.2f s) | %.0f/s (%.2f s) | %.0f/s (%.2f s) | %.2f |\n", records,
-              edit_count, kClients, static_cast<long long>(requests), requests / w, w, requests / b, b, requests / d, d,
-              b / d);
+  std::printf("| %lld | %d | %d | %lld | %.0f/s (%.2f s) | %.0f/s (%.2f s) | %.0f/s (%.2f s) | %.2f |\n",
+              records, edit_count, kClients, static_cast<long long>(requests), requests / w, w, requests / b,
+              b, requests / d, d, b / d);
   return 0;
 }

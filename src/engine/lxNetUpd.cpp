@@ -122,7 +122,8 @@ void TlxClientUpdate::Notification(TComponent* component, TOperation operation) 
 void TlxClientUpdate::UpdateWord(const std::string& word, bool value) {
   CheckNil(net_data_set_, kErrInvalidNetDataSet);
   // Neither has a negative that tells it apart: the server would take the one for the other.
-  if (location_ == 0 || location_ == std::numeric_limits<std::int32_t>::min()) RaiseLexhoundError(kErrInvalidParameter);
+  if (location_ == 0 || location_ == std::numeric_limits<std::int32_t>::min())
+    RaiseLexhoundError(kErrInvalidParameter);
   TDataSet& queue = *net_data_set_;
   WhileBusy(queue, [&] {
     if (!queue.Active()) queue.Open();

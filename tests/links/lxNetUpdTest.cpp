@@ -108,15 +108,20 @@ class NetRig {
     EXPECT_FALSE(rig_.Db().InTransaction());
   }
 
-  Rows Queue() { return rig_.Select("SELECT lxWord, lxLocation, lxUserID, lxStatus FROM queue ORDER BY rowid"); }
-  std::int64_t LastStatus() { return std::stoll(rig_.Select("SELECT lxStatus FROM queue ORDER BY rowid DESC LIMIT 1")[0][0]); }
+  Rows Queue() {
+    return rig_.Select("SELECT lxWord, lxLocation, lxUserID, lxStatus FROM queue ORDER BY rowid");
+  }
+  std::int64_t LastStatus() {
+    return std::stoll(rig_.Select("SELECT lxStatus FROM queue ORDER BY rowid DESC LIMIT 1")[0][0]);
+  }
 
   // The served words table against a build of the text table as it stands now.
   void ExpectAsFreshBuild(const std::string& context) {
     rig_.MakeFresh("fresh", [this](TlxMake& make) { ConfigureMake(make); });
     EXPECT_EQ(StoredRows(rig_, "words"), StoredRows(rig_, "fresh")) << context;
     // What the build stored of the existing records no longer holds once others' requests apply.
-    EXPECT_EQ(rig_.Select("SELECT count(*) FROM lexhound_locations WHERE words = 'words'")[0][0], "0") << context;
+    EXPECT_EQ(rig_.Select("SELECT count(*) FROM lexhound_locations WHERE words = 'words'")[0][0], "0")
+        << context;
     rig_.Exec("DROP TABLE fresh");
   }
 
@@ -159,11 +164,14 @@ TEST(NetUpdate, ClientQueuesOneRequestPerChangedWordAndTheServerAppliesThem) {
     Rows requests;
   };
   const Case cases[] = {
-      {"a word replaced", [](RecordEditor& e) { e.Edit(1, "Green apple", "The apple is green"); },
+      {"a word replaced",
+       [](RecordEditor& e) { e.Edit(1, "Green apple", "The apple is green"); },
        {{"GREEN", "1", "7", "0"}, {"RED", "-1", "7", "0"}}},
-      {"words repeated and an omit word added", [](RecordEditor& e) { e.Edit(2, "Green pear pear", "A pear, the green and ripe"); },
+      {"words repeated and an omit word added",
+       [](RecordEditor& e) { e.Edit(2, "Green pear pear", "A pear, the green and ripe"); },
        {}},
-      {"a record inserted", [](RecordEditor& e) { e.Insert(3, "Cherry", "The cherry cherry is red"); },
+      {"a record inserted",
+       [](RecordEditor& e) { e.Insert(3, "Cherry", "The cherry cherry is red"); },
        {{"CHERRY", "3", "7", "0"}, {"IS", "3", "7", "0"}, {"RED", "3", "7", "0"}}},
       {"a record deleted", [](RecordEditor& e) { e.Delete(4); }, {{"PLUM", "-4", "7", "0"}}},
   };
@@ -258,7 +266,9 @@ TEST(NetUpdate, QueueIsRecreatedWhenUnusableButNeverDroppedWhileBusy) {
   r.Rig().Exec("INSERT INTO queue VALUES ('APPLE', 1)");
   r.Server().Execute();
   EXPECT_EQ(r.Rig().Select("SELECT name, type, \"notnull\" FROM pragma_table_info('queue') ORDER BY cid"),
-            (Rows{{"lxWord", "VARCHAR(20)", "1"}, {"lxLocation", "INTEGER", "1"}, {"lxUserID", "SMALLINT", "1"},
+            (Rows{{"lxWord", "VARCHAR(20)", "1"},
+                  {"lxLocation", "INTEGER", "1"},
+                  {"lxUserID", "SMALLINT", "1"},
                   {"lxStatus", "INTEGER", "1"}}));
   EXPECT_TRUE(r.Queue().empty());
 
@@ -285,7 +295,8 @@ TEST(NetUpdate, ErrorsOfTheQueueAndItsRequests) {
   // No queue: client and server say so.
   NetRig r(Fruit(), {});
   r.Client().SetNetDataSet(nullptr);
-  ExpectLexhoundError([&r] { r.Editor().Edit(1, "Green apple", "The apple is green"); }, kErrInvalidNetDataSet);
+  ExpectLexhoundError([&r] { r.Editor().Edit(1, "Green apple", "The apple is green"); },
+                      kErrInvalidNetDataSet);
   EXPECT_FALSE(r.Client().IsCurrent());
   r.Server().Abort();
   r.Server().SetNetDataSet(nullptr);
@@ -330,8 +341,8 @@ TEST(NetUpdate, FailingRequestsReachOnErrorWhileTheRestIsApplied) {
 // Random runs of edits, inserts and deletes through the client while the server ticks now and
 // then; at the end the index equals a fresh build.
 TEST(NetUpdate, RandomChangesThroughTheQueueKeepTheIndexAsAFreshBuild) {
-  const std::vector<std::string> vocabulary = {"apple", "pear", "plum", "the",   "red",   "green", "ripe",
-                                               "sweet", "sour", "tree", "leaf",  "stone", "seed",  "juice"};
+  const std::vector<std::string> vocabulary = {"apple", "pear", "plum", "the",  "red",   "green", "ripe",
+                                               "sweet", "sour", "tree", "leaf", "stone", "seed",  "juice"};
   struct Case {
     const char* name;
     NetRig::Options options;

@@ -72,7 +72,8 @@ namespace {
 // A queue's name as given: a plain identifier, neither the text table nor its index, and, when the
 // table exists, a queue and nothing else (the server re-creates a table without the queue's
 // fields, which would drop it).
-void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string& table, const std::string& words) {
+void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string& table,
+                const std::string& words) {
   if (queue.empty()) throw TCliError("missing option --queue");
   bool plain = !std::isdigit(static_cast<unsigned char>(queue[0]));
   for (char c : queue) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
@@ -84,7 +85,8 @@ void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string
   if (!file.TableExists(queue)) return;
   int found = 0;
   for (const TColumn& column : file.Columns(queue))
-    for (const char* name : {"lxWord", "lxLocation", "lxUserID", "lxStatus"}) found += SameName(column.name, name);
+    for (const char* name : {"lxWord", "lxLocation", "lxUserID", "lxStatus"})
+      found += SameName(column.name, name);
   if (found != 4) throw TCliError("table '" + queue + "' is not a Lexhound queue");
 }
 
@@ -92,7 +94,9 @@ void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string
 class TQueueSession {
  public:
   TQueueSession(const TArgs& args, TlxBaseUpdate& update)
-      : file_(args.Required("db")), table_(args.Required("table")), words_(args.Get("words", DefaultWordsTable(table_))),
+      : file_(args.Required("db")),
+        table_(args.Required("table")),
+        words_(args.Get("words", DefaultWordsTable(table_))),
         queue_name_(args.Required("queue")) {
     file_.RequireTable(table_);
     file_.RequireIndex(words_, table_);
@@ -182,7 +186,8 @@ int RunServe(const std::vector<std::string>& words) {
     if (applied == 0) return;
     total += applied;
     std::printf("applied %lld requests%s, %lld in all\n", static_cast<long long>(applied),
-                failed > 0 ? (" (" + std::to_string(failed) + " failed)").c_str() : "", static_cast<long long>(total));
+                failed > 0 ? (" (" + std::to_string(failed) + " failed)").c_str() : "",
+                static_cast<long long>(total));
     std::fflush(stdout);
     applied = failed = 0;
   };
@@ -194,8 +199,8 @@ int RunServe(const std::vector<std::string>& words) {
                       "' is not a usable index (" + e.Message() + "); run lexhound make again");
     throw;
   }
-  std::printf("serving %s of %s, queue %s, every %lld ms\n", session.TableName().c_str(), session.File().Path().c_str(),
-              session.QueueName().c_str(), static_cast<long long>(interval));
+  std::printf("serving %s of %s, queue %s, every %lld ms\n", session.TableName().c_str(),
+              session.File().Path().c_str(), session.QueueName().c_str(), static_cast<long long>(interval));
   report();
   while (!server->Aborted() && !TInterruptGuard::Interrupted()) {
     loop->RunFor(20);
@@ -216,8 +221,10 @@ int RunClientEdit(const std::vector<std::string>& words) {
   }
   if (args.Has("insert") && args.Has("delete")) throw TCliError("give --insert or --delete, not both");
   if (args.Has("delete") && args.Has("set")) throw TCliError("--delete takes no --set");
-  if (!args.Has("delete") && !args.Has("set")) throw TCliError("nothing to change: give --set FIELD=TEXT, or --delete");
-  const auto key = args.Integer("key", 0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  if (!args.Has("delete") && !args.Has("set"))
+    throw TCliError("nothing to change: give --set FIELD=TEXT, or --delete");
+  const auto key = args.Integer("key", 0, std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max());
   if (!args.Has("key")) throw TCliError("missing option --key");
   // A request carries its direction in the sign of the key.
   if (key == 0 || key == std::numeric_limits<std::int32_t>::min())
@@ -246,9 +253,11 @@ int RunClientEdit(const std::vector<std::string>& words) {
     values.clear();
     for (const std::string& assignment : args.All("set")) {
       const auto eq = assignment.find('=');
-      if (eq == std::string::npos || eq == 0) throw TCliError("--set needs FIELD=TEXT, not '" + assignment + "'");
+      if (eq == std::string::npos || eq == 0)
+        throw TCliError("--set needs FIELD=TEXT, not '" + assignment + "'");
       TField* field = table.FindField(assignment.substr(0, eq));
-      if (field == nullptr) throw TCliError("field '" + assignment.substr(0, eq) + "' not found in " + session.TableName());
+      if (field == nullptr)
+        throw TCliError("field '" + assignment.substr(0, eq) + "' not found in " + session.TableName());
       if (SameName(field->FieldName(), key_field)) throw TCliError("the key is given by --key, not --set");
       values.emplace_back(field, assignment.substr(eq + 1));
     }
@@ -274,8 +283,11 @@ int RunClientEdit(const std::vector<std::string>& words) {
     client->AfterPost();
   });
   std::printf("%s record %lld of %s: %d requests queued in %s\n",
-              args.Has("insert") ? "inserted" : args.Has("delete") ? "deleted" : "edited", static_cast<long long>(key),
-              session.TableName().c_str(), requests, session.QueueName().c_str());
+              args.Has("insert")   ? "inserted"
+              : args.Has("delete") ? "deleted"
+                                   : "edited",
+              static_cast<long long>(key), session.TableName().c_str(), requests,
+              session.QueueName().c_str());
   return kExitOk;
 }
 
