@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/lxConst.h"
@@ -427,6 +434,67 @@ TEST(UpdaterAwareTable, ARecordAndItsIndexChangeTogether) {
   EXPECT_EQ(StoredRows(r.Rig(), "words"), index_before);
   r.Edit(5, "Banana", "Bananas, green ones");
   r.ExpectAsFreshBuild("after the refused changes");
+}
+
+// Edits records through an updater-aware table of its own connection until it is killed.
+[[noreturn]] void EditUntilKilled(const std::string& path, unsigned seed) {
+  TComponent root;
+  auto* db = MakeOwned<TSQLiteDatabase>(root);
+  db->SetDatabaseName(path);
+  auto* table = MakeOwned<TlxSQLiteTable>(root);
+  table->SetDatabase(db);
+  table->SetTableName("docs");
+  auto* text = MakeOwned<TlxTextSQLiteLink>(root);
+  text->SetSQLiteTable(table);
+  auto* words_table = MakeOwned<TSQLiteTable>(root);
+  words_table->SetDatabase(db);
+  words_table->SetTableName("words");
+  auto* words = MakeOwned<TlxWordsSQLiteLink>(root);
+  words->SetSQLiteTable(words_table);
+  auto* update = MakeOwned<TlxUpdate>(root);
+  update->SetTextLink(text);
+  update->SetWordsLink(words);
+  update->Initialize();
+  table->SetUpdater(update);
+  table->Open();
+  std::mt19937 random(seed);
+  const char* vocabulary[] = {"apple", "pear", "plum", "red", "green", "ripe", "sweet", "sour", "tree", "leaf"};
+  auto text_of = [&random, &vocabulary](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string(i > 0 ? " " : "") + vocabulary[random() % 10];
+    return s;
+  };
+  for (std::int32_t next = 100;; ++next) {
+    const std::int32_t id = 2 + static_cast<std::int32_t>(random() % 4);
+    if (table->Locate("id", {TValue(static_cast<std::int64_t>(id))})) {
+      table->Edit();
+      table->FieldByName("body")->SetAsString(text_of(1 + static_cast<int>(random() % 6)));
+      table->Post();
+    }
+    table->Append();
+    table->FieldByName("id")->SetAsInteger(next);
+    table->FieldByName("body")->SetAsString(text_of(3));
+    table->Post();
+    if (next % 3 == 0) table->Delete();
+  }
+}
+
+TEST(UpdaterAwareTable, AProcessKilledMidEditLeavesTableAndIndexInAgreement) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    UpdateRig r(Fruit(), {});
+    r.Rig().Exec("PRAGMA synchronous = FULL");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) EditUntilKilled(r.Rig().Path(), seed);
+    std::mt19937 random(seed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 700));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the editing process ended on its own: " << status;
+    EXPECT_GT(std::stoi(r.Rig().Select("SELECT count(*) FROM docs")[0][0]), 4) << "nothing was edited";
+    r.ExpectAsFreshBuild("killed after seed " + std::to_string(seed));
+  }
 }
 
 // Random runs of every kind of change; after each run the index equals a fresh build.
