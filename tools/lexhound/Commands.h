@@ -27,6 +27,10 @@ int RunSearch(const std::vector<std::string>& args);
 int RunSearchIndexes(const TArgs& args);
 const TCommandSyntax& HintsSyntax();
 int RunHints(const std::vector<std::string>& args);
+const TCommandSyntax& UpdateSyntax();
+int RunUpdate(const std::vector<std::string>& args);
+const TCommandSyntax& CheckSyntax();
+int RunCheck(const std::vector<std::string>& args);
 const TCommandSyntax& StatsSyntax();
 int RunStats(const std::vector<std::string>& args);
 

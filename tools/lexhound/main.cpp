@@ -16,7 +16,8 @@ namespace {
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
-      {MakeSyntax(), RunMake},   {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
+      {MakeSyntax(), RunMake},     {UpdateSyntax(), RunUpdate}, {ConvertSyntax(), RunConvert},
+      {CheckSyntax(), RunCheck},   {SearchSyntax(), RunSearch},
       {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
   return commands;
 }
