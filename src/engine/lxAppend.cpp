@@ -118,24 +118,23 @@ void TlxCustomAppend::Merge() {
 
 bool TlxCustomAppend::iAppend(const std::string& word, void* block, bool& del) {
   if (block == nullptr) return true;
-  // The block goes back also when the word's rows fail, so that the cache never holds freed memory.
-  TFinally give_back([this, block, &del] {
-    append_bits_.SwitchBack();
-    cache_->FreeMemory(block);
-    del = true;
-  });
-  if (Aborted()) return true;
-  const bool compressed = image::ReadInt(block, image::kCount) < 0 ||
-                          image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize();
-  if (compressed) {
-    append_bits_.DecompressFrom(block);
-  } else {
-    append_bits_.SwitchTo(block);
+  if (!Aborted()) {
+    // When a row fails, the block stays the cache's, which Execute empties.
+    TFinally let_go([this] { append_bits_.SwitchBack(); });
+    const bool compressed = image::ReadInt(block, image::kCount) < 0 ||
+                            image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize();
+    if (compressed) {
+      append_bits_.DecompressFrom(block);
+    } else {
+      append_bits_.SwitchTo(block);
+    }
+    const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
+    const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
+    for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
+      MergeSegment(word, segment);
   }
-  const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
-  const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
-  for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
-    MergeSegment(word, segment);
+  cache_->FreeMemory(block);
+  del = true;
   return true;
 }
 

@@ -15,9 +15,9 @@ namespace lexhound::cli {
 namespace {
 
 const std::vector<TCommand>& Commands() {
-  static const std::vector<TCommand> commands = {
-      {MakeSyntax(), RunMake},   {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
-      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
+  static const std::vector<TCommand> commands = {{MakeSyntax(), RunMake},       {AppendSyntax(), RunAppend},
+                                                 {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
+                                                 {HintsSyntax(), RunHints},     {StatsSyntax(), RunStats}};
   return commands;
 }
 
@@ -63,7 +63,8 @@ int Run(int argc, char** argv) {
       WarnOfUnmappedChars();
       return status;
     }
-  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
+  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'"
+                                     : "unknown command '" + words[0] + "'");
 }
 
 }  // namespace
