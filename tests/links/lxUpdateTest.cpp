@@ -35,16 +35,6 @@ void ExpectLexhoundError(F&& f, int code) {
   }
 }
 
-// Every row of a words table but the properties row, in word and segment order, as stored. A set
-// that shrank into lxBytes leaves lxBlob as it was: only the part of lxBlob that is read counts.
-std::vector<std::vector<std::string>> StoredRows(SQLiteRig& rig, const std::string& table) {
-  const bool segmented = rig.HasColumn(table, "lxSegment");
-  return rig.Select("SELECT lxWord, " + std::string(segmented ? "lxSegment" : "0") +
-                    ", lxLike, lxCount, lxSize, quote(lxBytes), "
-                    "CASE WHEN lxSize > length(lxBytes) THEN quote(lxBlob) END FROM " + table +
-                    " WHERE lxSize <> 0 ORDER BY lxWord" + (segmented ? ", lxSegment" : ""));
-}
-
 // An index kept by an updater beside the build rig's text table, and the means to compare it with
 // a fresh build.
 class UpdateRig {
@@ -115,9 +105,7 @@ class UpdateRig {
   TlxUpdate& Update() { return *update_; }
   SQLiteRig& Rig() { return rig_; }
 
-  bool Goto(std::int32_t id) {
-    return Table().Locate("id", {TValue(static_cast<std::int64_t>(id))});
-  }
+  bool Goto(std::int32_t id) { return Table().Locate("id", {TValue(static_cast<std::int64_t>(id))}); }
 
   // Record changes as a dataset that reports them performs them.
   void Insert(std::int32_t id, const std::string& title, const std::string& body) {
@@ -182,37 +170,13 @@ class UpdateRig {
   // The updated words table against a build of the text table as it stands now.
   void ExpectAsFreshBuild(const std::string& context) {
     update_->WriteCache();
-    TComponent& root = rig_.Root();
-    auto* fresh_table = MakeOwned<TSQLiteTable>(root);
-    fresh_table->SetDatabase(&rig_.Db());
-    fresh_table->SetTableName("fresh");
-    auto* fresh_words = MakeOwned<TlxMakeWordsSQLiteLink>(root);
-    fresh_words->SetSQLiteTable(fresh_table);
-    auto* make = MakeOwned<TlxMake>(root);
-    make->SetTextLink(&rig_.Text());
-    make->SetWordsLink(fresh_words);
-    make->SetCache(MakeOwned<TlxCache>(root));
-    TStringList omit;
-    omit.Add("the");
-    make->SetOmitList(&omit);
-    if (options_.segment_size > 0) make->SetSegmentSize(options_.segment_size);
-    make->SetWordPairs(options_.word_pairs);
-    // The build's text link caches the range of the table it last read.
-    rig_.Text().Reset();
-    make->Execute();
-    const auto fresh = StoredRows(rig_, "fresh");
-    const auto updated = StoredRows(rig_, "words");
-    EXPECT_EQ(updated, fresh) << context;
-    // The records a search takes as existing, as the build stored them.
-    auto locations = [this](const std::string& words) {
-      return rig_.Select("SELECT lowest, highest, quote(locations) FROM lexhound_locations WHERE words = '" + words +
-                         "'");
-    };
-    EXPECT_EQ(locations("words"), locations("fresh")) << context;
-    delete make;
-    delete fresh_words;
-    delete fresh_table;
-    rig_.Exec("DROP TABLE fresh");
+    test::ExpectAsFreshBuild(rig_, "words", context, [this](TlxMake& make) {
+      TStringList omit;
+      omit.Add("the");
+      make.SetOmitList(&omit);
+      if (options_.segment_size > 0) make.SetSegmentSize(options_.segment_size);
+      make.SetWordPairs(options_.word_pairs);
+    });
   }
 
  private:
@@ -499,9 +463,9 @@ TEST(UpdaterAwareTable, AProcessKilledMidEditLeavesTableAndIndexInAgreement) {
 
 // Random runs of every kind of change; after each run the index equals a fresh build.
 TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
-  const std::vector<std::string> vocabulary = {"apple", "pear",  "plum", "the",  "red",   "green", "ripe",
-                                               "sweet", "sour",  "tree", "leaf", "stone", "seed",  "juice",
-                                               "a",     "juicy", "big",  "small", "old",  "new"};
+  const std::vector<std::string> vocabulary = {"apple", "pear",  "plum", "the",   "red",   "green", "ripe",
+                                               "sweet", "sour",  "tree", "leaf",  "stone", "seed",  "juice",
+                                               "a",     "juicy", "big",  "small", "old",   "new"};
   struct Case {
     const char* name;
     UpdateRig::Options options;

@@ -19,6 +19,8 @@ struct TCommand {
 
 const TCommandSyntax& MakeSyntax();
 int RunMake(const std::vector<std::string>& args);
+const TCommandSyntax& AppendSyntax();
+int RunAppend(const std::vector<std::string>& args);
 const TCommandSyntax& ConvertSyntax();
 int RunConvert(const std::vector<std::string>& args);
 const TCommandSyntax& SearchSyntax();

@@ -16,9 +16,9 @@ namespace {
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
-      {MakeSyntax(), RunMake},     {UpdateSyntax(), RunUpdate}, {ConvertSyntax(), RunConvert},
-      {CheckSyntax(), RunCheck},   {SearchSyntax(), RunSearch},
-      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats}};
+      {MakeSyntax(), RunMake},         {UpdateSyntax(), RunUpdate}, {AppendSyntax(), RunAppend},
+      {ConvertSyntax(), RunConvert},   {CheckSyntax(), RunCheck},   {SearchSyntax(), RunSearch},
+      {HintsSyntax(), RunHints},       {StatsSyntax(), RunStats}};
   return commands;
 }
 
@@ -64,7 +64,8 @@ int Run(int argc, char** argv) {
       WarnOfUnmappedChars();
       return status;
     }
-  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
+  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'"
+                                     : "unknown command '" + words[0] + "'");
 }
 
 }  // namespace
