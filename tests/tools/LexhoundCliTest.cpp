@@ -559,8 +559,21 @@ TEST_F(LexhoundCli, UpdateFollowsChangedRecordsAndCheckConfirmsIt) {
   Db(path_).Exec("DELETE FROM docs WHERE id = 101");
   const TRun lowest = run({"update", "--key", "101"});
   EXPECT_EQ(lowest.status, 1);
-  EXPECT_NE(lowest.err.find("the record with the lowest key (101) is gone"), std::string::npos) << lowest.err;
+  EXPECT_NE(lowest.err.find("the record with the lowest key (101) of index 'docs_words' is gone"), std::string::npos)
+      << lowest.err;
   EXPECT_EQ(Db(path_).Snapshot("docs_words"), before);
+  // A search says so too, rather than reading sets against the wrong keys.
+  const TRun search = Search("cat", {});
+  EXPECT_EQ(search.status, 1);
+  EXPECT_NE(search.err.find("of index 'docs_words' is gone"), std::string::npos) << search.err;
+  // Check says so and --repair builds the index again; a check leaves no trace of its fresh build.
+  const TRun gone = run({"check"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.out.find("of index 'docs_words' is gone"), std::string::npos) << gone.out;
+  EXPECT_EQ(run({"check", "--repair"}).status, 0);
+  EXPECT_EQ(run({"check"}).status, 0);
+  EXPECT_EQ(Hits("cat", {}), (Locations{102, 110}));
+  EXPECT_EQ(Db(path_).Text("SELECT count(*) FROM lexhound_locations WHERE words <> 'docs_words'"), "0");
 }
 
 // The words table refuses its N-th write during an update, N swept over the run: the error reaches

@@ -173,12 +173,19 @@ int RunCheck(const std::vector<std::string>& args_words) {
   const auto started = std::chrono::steady_clock::now();
 
   std::map<TRowKey, std::string> indexed, fresh;
+  std::int64_t differences = 0;
   std::int32_t lowest = 0, segment_size = 0;
   bool segmented = false, ansi = true;
   {
     TIndexSession session(file, table, words);
-    session.Open();
+    session.Open(false);
     lowest = session.TextLink().GetMinIndex();
+    try {
+      CheckLowestRecord(file, words, lowest);
+    } catch (const TCliError& gone) {
+      ++differences;
+      std::printf("%s\n", gone.what());
+    }
     segmented = session.WordsLink().Segmented();
     segment_size = session.Search().SegmentSize();
     ansi = session.Search().Ansi();
@@ -190,7 +197,6 @@ int RunCheck(const std::vector<std::string>& args_words) {
     }
   }
   bool repaired = false;
-  std::int64_t differences = 0;
   try {
     indexed = StoredSets(file, words);
     fresh = StoredSets(file, fresh_table);

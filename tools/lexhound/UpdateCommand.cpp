@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
-#include "data/sqlite/Handle.h"
 #include "engine/lxConst.h"
 #include "engine/lxUpdate.h"
 #include "platform/Cleanup.h"
@@ -73,17 +71,6 @@ std::set<std::int32_t> KeysFromFile(const std::string& path) {
     keys.insert(ParseKey(line, "on line " + std::to_string(number) + " of '" + path + "'"));
   }
   return keys;
-}
-
-// The lowest key the words table was built from, when the build stored it.
-std::optional<std::int32_t> StoredLowest(TDatabaseFile& file, const std::string& words) {
-  if (!file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) return std::nullopt;
-  detail::TSqliteStmt find(file.Database().Handle(), std::string("SELECT lowest FROM ") +
-                                                         TlxCustomWordsSQLiteLink::kLocationsTable +
-                                                         " WHERE words = ?1");
-  sqlite3_bind_text(find.get(), 1, words.c_str(), -1, SQLITE_TRANSIENT);
-  if (!find.Step()) return std::nullopt;
-  return sqlite3_column_int(find.get(), 0);
 }
 
 }  // namespace
@@ -146,11 +133,7 @@ int RunUpdate(const std::vector<std::string>& words_args) {
   const std::int32_t highest = text->GetMaxIndex();
   if (lowest == TlxTextLink::kUnknownIndex)
     throw TCliError("table '" + table + "' holds no records; run lexhound make to index it again", kExitFailure);
-  // Every location counts from the lowest record: without it the index no longer fits the table.
-  if (const auto built_from = StoredLowest(file, words); built_from && *built_from != lowest)
-    throw TCliError("the record with the lowest key (" + std::to_string(*built_from) +
-                        ") is gone, so the index no longer fits the table; run lexhound make again",
-                    kExitFailure);
+  CheckLowestRecord(file, words, lowest);
 
   // Cleared in one pass: every key given that the index can hold.
   TStBits gone(highest - lowest);
