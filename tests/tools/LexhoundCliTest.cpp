@@ -707,6 +707,23 @@ TEST(LexhoundCliInterrupt, InterruptedConvertKeepsTheOldTarget) {
   EXPECT_FALSE(db.HasTable("big_seg_building"));
 }
 
+TEST(LexhoundCliInterrupt, InterruptedCopyKeepsWhatItWrote) {
+  TempDir dir;
+  const std::string path = dir.File("big.db");
+  FillBigTable(path);
+  ASSERT_EQ(RunProgram({"make", "--db", path, "--table", "big", "--key", "id", "--fields", "body"}).status, 0);
+  TChild child({"search", "--db", path, "--table", "big", "--logic", "not", "--into", "hits", "--match-limit", "1000000",
+                "--transactions", "100", "w1"});
+  InterruptOnceTableAppears(child, path, "hits");
+  const TRun run = child.Wait();
+  EXPECT_EQ(run.status, 130) << run.err;
+  const auto at = run.err.find("search interrupted; table 'hits' holds the ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const std::string copied = Db(path).Text("SELECT count(*) FROM hits");
+  EXPECT_NE(run.err.find("holds the " + copied + " records copied before"), std::string::npos) << run.err;
+  EXPECT_LT(std::stoi(copied), 149000);
+}
+
 TEST_F(LexhoundCli, IntoCopiesTheHitsIntoAResultTable) {
   ASSERT_EQ(Make().status, 0);
   const TRun run = Search("cat", {"--rank", "count", "--into", "hits"});
