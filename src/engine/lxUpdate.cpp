@@ -46,6 +46,7 @@ void TlxBaseUpdate::Initialize() {
   if (words_link_ != nullptr) words_link_->SetPropertiesLoaded(false);
   // The omit words of the new index replace those of the old.
   record_words_.Clear();
+  marked_.clear();
   InUpdate(*this, [] {});
 }
 
@@ -66,20 +67,20 @@ void TlxBaseUpdate::HandleWord(const std::string& word) {
   switch (action_) {
     case uaStartEdit:
     case uaDelete:
-      if (!record_words_.FastExists(word, data)) record_words_.FastAdd(word, Marker(kOldWord));
+      if (!record_words_.FastExists(word, data)) Mark(word, kOldWord);
       break;
     case uaEndEdit:
       if (record_words_.FastExists(word, data)) {
         // In the old text and the new: the index keeps the word as it is.
         if (MarkerOf(data) != kOmitWord) record_words_.FastUpdate(word, Marker(kNewWord));
       } else {
-        record_words_.FastAdd(word, Marker(kNewWord));
+        Mark(word, kNewWord);
         UpdateWord(word, true);
       }
       break;
     case uaInsert:
       if (!record_words_.FastExists(word, data)) {
-        record_words_.FastAdd(word, Marker(kNewWord));
+        Mark(word, kNewWord);
         UpdateWord(word, true);
       }
       break;
@@ -88,27 +89,31 @@ void TlxBaseUpdate::HandleWord(const std::string& word) {
   }
 }
 
+void TlxBaseUpdate::Mark(const std::string& word, std::intptr_t marker) {
+  record_words_.FastAdd(word, Marker(marker));
+  marked_.push_back(word);
+}
+
+void TlxBaseUpdate::ForgetMarkedWords() {
+  for (const std::string& word : marked_) record_words_.Delete(word);
+  marked_.clear();
+}
+
 void TlxBaseUpdate::Process() {
   CheckNil(text_link_, kErrTextLinkNotAssigned);
-  if (action_ != uaEndEdit) {
-    record_words_.Iterate([](TStDictNode& node, bool& remove) {
-      remove = MarkerOf(node.Data()) != kOmitWord;
-      return true;
-    });
-  }
+  if (action_ != uaEndEdit) ForgetMarkedWords();
   text_link_->Process(*this);
 }
 
 void TlxBaseUpdate::DeleteWords() {
-  // Collected first: clearing a word may raise, and the list must not change under the walk.
+  // Taken out first: clearing a word may raise, and the lists must not change under the walk.
   std::vector<std::string> old_words;
-  record_words_.Iterate([&old_words](TStDictNode& node, bool& remove) {
-    if (MarkerOf(node.Data()) == kOldWord) {
-      old_words.emplace_back(node.Name());
-      remove = true;
-    }
-    return true;
-  });
+  for (const std::string& word : marked_) {
+    void* data = nullptr;
+    if (record_words_.Exists(word, data) && MarkerOf(data) == kOldWord) old_words.push_back(word);
+  }
+  for (const std::string& word : old_words) record_words_.Delete(word);
+  std::erase_if(marked_, [this](const std::string& word) { return !record_words_.Exists(word); });
   for (const std::string& word : old_words) UpdateWord(word, false);
 }
 
@@ -191,10 +196,7 @@ void TlxBaseUpdate::AfterDelete() {
 
 void TlxBaseUpdate::AfterCancel() {
   action_ = uaNone;
-  record_words_.Iterate([](TStDictNode& node, bool& remove) {
-    remove = MarkerOf(node.Data()) != kOmitWord;
-    return true;
-  });
+  ForgetMarkedWords();
 }
 
 // ---------------------------------------------------------------------------------------------

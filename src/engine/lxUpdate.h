@@ -92,8 +92,16 @@ class TlxBaseUpdate : public TlxReadEngine {
   // Tells the words link that the records at `locations` now exist or are gone.
   void NoteLocations(const std::vector<std::int32_t>& locations, bool exists);
 
+  // Adds `word` to the record's word list with `marker`.
+  void Mark(const std::string& word, std::intptr_t marker);
+  // Drops every word of the list that has a marker (the omit words stay).
+  void ForgetMarkedWords();
+
   TUpdateAction action_ = TUpdateAction::uaNone;
   TcvDictionary record_words_;
+  // The words of record_words_ that carry a marker: a record's words are dropped one by one instead
+  // of walking every slot of the list.
+  std::vector<std::string> marked_;
 };
 
 // The word-level writing of the updater: each changed word's row is read, changed and written,

@@ -130,7 +130,7 @@ class NetRig {
   TlxClientUpdate& Client() { return *client_; }
   TSQLiteTable& ServerQueue() { return *server_queue_; }
   TSQLiteTable& ClientQueue() { return *client_queue_; }
-  RecordEditor Editor() { return RecordEditor(rig_.TextTable(), *client_); }
+  RecordEditor Editor() { return RecordEditor(rig_.TextTable(), client_); }
 
  private:
   void ConfigureMake(TlxMake& make) const {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TestSupport.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Table.h"
 #include "drivers/lxSQLite/lxSQLite.h"
@@ -23,6 +22,7 @@
 #include "engine/lxCache.h"
 #include "engine/lxMake.h"
 #include "engine/lxUpdate.h"
+#include "support/TestSupport.h"
 
 namespace lexhound::test {
 
@@ -44,10 +44,10 @@ struct StoredRow {
   std::int32_t segment = -1;  // -1: the table has no lxSegment column
   std::string like;
   std::string reverse;
-  std::int64_t count = -1;   // -1: null
+  std::int64_t count = -1;  // -1: null
   std::int64_t size = -1;
-  std::string bytes;         // lxBytes as stored (null: empty)
-  std::string blob;          // lxBlob as stored
+  std::string bytes;  // lxBytes as stored (null: empty)
+  std::string blob;   // lxBlob as stored
   bool blob_null = true;
 
   bool operator==(const StoredRow&) const = default;
@@ -149,7 +149,8 @@ class SQLiteRig {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(stmt, i));
         row.push_back(sqlite3_column_type(stmt, i) == SQLITE_NULL
                           ? std::string("<null>")
-                          : std::string(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+                          : std::string(text == nullptr ? "" : text,
+                                        static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
       }
       rows.push_back(std::move(row));
     }
@@ -161,7 +162,8 @@ class SQLiteRig {
     return !Select("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = " + Quote(name)).empty();
   }
   bool HasColumn(const std::string& table, const std::string& column) {
-    return !Select("SELECT 1 FROM pragma_table_info(" + Quote(table) + ") WHERE name = " + Quote(column)).empty();
+    return !Select("SELECT 1 FROM pragma_table_info(" + Quote(table) + ") WHERE name = " + Quote(column))
+                .empty();
   }
   // Index names of `table` as stored (the data layer prefixes them with the table name).
   std::set<std::string> Indexes(const std::string& table) {
@@ -179,7 +181,8 @@ class SQLiteRig {
     const std::string sql = std::string("SELECT lxWord, ") + (segmented ? "lxSegment" : "-1") + ", " +
                             (like ? "lxLike" : "''") + ", " + (reverse ? "lxReverse" : "''") +
                             ", lxCount, lxSize, " + (HasColumn(table, "lxBytes") ? "lxBytes" : "NULL") +
-                            ", lxBlob FROM \"" + table + "\" ORDER BY lxWord" + (segmented ? ", lxSegment" : "");
+                            ", lxBlob FROM \"" + table + "\" ORDER BY lxWord" +
+                            (segmented ? ", lxSegment" : "");
     std::vector<StoredRow> rows;
     for (auto& r : Select(sql)) {
       StoredRow row;
@@ -259,40 +262,44 @@ class SQLiteRig {
 };
 
 // Record changes of a text table docs(id, title, body) as a dataset that reports them to an
-// updater performs them.
+// updater performs them; without an updater, the table tells one itself.
 class RecordEditor {
  public:
-  RecordEditor(TSQLiteTable& table, TlxBaseUpdate& update) : table_(table), update_(update) {}
+  RecordEditor(TSQLiteTable& table, TlxBaseUpdate* update) : table_(table), update_(update) {}
 
   bool Goto(std::int32_t id) { return table_.Locate("id", {TValue(static_cast<std::int64_t>(id))}); }
   void Insert(std::int32_t id, const std::string& title, const std::string& body) {
-    update_.BeforeInsert();
+    Tell(&TlxBaseUpdate::BeforeInsert);
     table_.Append();
     table_.FieldByName("id")->SetAsInteger(id);
     table_.FieldByName("title")->SetAsString(title);
     table_.FieldByName("body")->SetAsString(body);
     table_.Post();
-    update_.AfterPost();
+    Tell(&TlxBaseUpdate::AfterPost);
   }
   void Edit(std::int32_t id, const std::string& title, const std::string& body) {
     ASSERT_TRUE(Goto(id));
-    update_.BeforeEdit();
+    Tell(&TlxBaseUpdate::BeforeEdit);
     table_.Edit();
     table_.FieldByName("title")->SetAsString(title);
     table_.FieldByName("body")->SetAsString(body);
     table_.Post();
-    update_.AfterPost();
+    Tell(&TlxBaseUpdate::AfterPost);
   }
   void Delete(std::int32_t id) {
     ASSERT_TRUE(Goto(id));
-    update_.BeforeDelete();
+    Tell(&TlxBaseUpdate::BeforeDelete);
     table_.Delete();
-    update_.AfterDelete();
+    Tell(&TlxBaseUpdate::AfterDelete);
   }
 
  private:
+  void Tell(void (TlxBaseUpdate::*event)()) {
+    if (update_ != nullptr) (update_->*event)();
+  }
+
   TSQLiteTable& table_;
-  TlxBaseUpdate& update_;
+  TlxBaseUpdate* update_;
 };
 
 // Every row of a words table but the properties row, in word and segment order, as stored. A set
@@ -301,8 +308,25 @@ inline std::vector<std::vector<std::string>> StoredRows(SQLiteRig& rig, const st
   const bool segmented = rig.HasColumn(table, "lxSegment");
   return rig.Select("SELECT lxWord, " + std::string(segmented ? "lxSegment" : "0") +
                     ", lxLike, lxCount, lxSize, quote(lxBytes), "
-                    "CASE WHEN lxSize > length(lxBytes) THEN quote(lxBlob) END FROM " + table +
-                    " WHERE lxSize <> 0 ORDER BY lxWord" + (segmented ? ", lxSegment" : ""));
+                    "CASE WHEN lxSize > length(lxBytes) THEN quote(lxBlob) END FROM " +
+                    table + " WHERE lxSize <> 0 ORDER BY lxWord" + (segmented ? ", lxSegment" : ""));
+}
+
+// The record locations stored for words table `words`.
+inline std::vector<std::vector<std::string>> StoredLocations(SQLiteRig& rig, const std::string& words) {
+  return rig.Select("SELECT lowest, highest, quote(locations) FROM lexhound_locations WHERE words = '" +
+                    words + "'");
+}
+
+// Compares words table `table` with a fresh build of the rig's text table as it stands now (a make
+// with the settings `configure` gives it, into a table of its own): every row but the properties
+// row, byte for byte, and the record locations a search takes as existing.
+inline void ExpectAsFreshBuild(SQLiteRig& rig, const std::string& table, const std::string& context,
+                               const std::function<void(TlxMake&)>& configure) {
+  rig.MakeFresh("fresh", configure);
+  EXPECT_EQ(StoredRows(rig, table), StoredRows(rig, "fresh")) << context;
+  EXPECT_EQ(StoredLocations(rig, table), StoredLocations(rig, "fresh")) << context;
+  rig.Exec("DROP TABLE fresh");
 }
 
 }  // namespace lexhound::test

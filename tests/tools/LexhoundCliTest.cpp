@@ -503,6 +503,114 @@ TEST_F(LexhoundCli, NotOverKeysWithGapsListsOnlyRecordsThatExist) {
   EXPECT_EQ(Hits("cat or not cat", {"--rank", "count"}).size(), 6U);
 }
 
+TEST_F(LexhoundCli, UpdateFollowsChangedRecordsAndCheckConfirmsIt) {
+  ASSERT_EQ(Make().status, 0);
+  auto run = [this](std::vector<std::string> args) {
+    args.insert(args.begin() + 1, {"--db", path_, "--table", "docs"});
+    return RunProgram(args);
+  };
+  EXPECT_EQ(run({"check"}).status, 0);
+  {
+    Db db(path_);
+    db.Exec("UPDATE docs SET body = 'A grey cat sat on the rug.' WHERE id = 101");
+    db.Exec("DELETE FROM docs WHERE id = 104");
+    db.Exec("INSERT INTO docs VALUES (110, 'Wolves', 'A wolf and a cat')");
+  }
+  const TRun stale = run({"check"});
+  EXPECT_EQ(stale.status, 1) << stale.err;
+  EXPECT_NE(stale.out.find("GREY: not in the index, in 1 record (101)"), std::string::npos) << stale.out;
+  EXPECT_NE(stale.out.find("CAT: the index lacks 1 record (110); the index holds 1 record (104) without it"),
+            std::string::npos)
+      << stale.out;
+  const std::string keys = dir_.File("keys.txt");
+  std::ofstream(keys) << "101\n104\n\n110\n";
+  const TRun update = run({"update", "--keys-from", keys});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_NE(update.out.find("2 records indexed, 1 keys without a record"), std::string::npos) << update.out;
+  EXPECT_EQ(run({"check"}).status, 0);
+  EXPECT_EQ(Hits("cat", {}), (Locations{101, 102, 110}));
+  EXPECT_EQ(Hits("cat", {"--logic", "not"}), (Locations{103, 105, 106, 107, 108}));
+  // --since re-indexes every key from there on; --repair mends what an update never heard of.
+  Db(path_).Exec("UPDATE docs SET title = 'Sleepy fish' WHERE id = 105");
+  ASSERT_EQ(run({"update", "--since", "105"}).status, 0);
+  EXPECT_EQ(run({"check"}).status, 0);
+  Db(path_).Exec("UPDATE docs SET title = 'Quiet night' WHERE id = 106");
+  const TRun repair = run({"check", "--repair"});
+  EXPECT_EQ(repair.status, 0) << repair.err;
+  EXPECT_NE(repair.out.find("replaced by a fresh build"), std::string::npos) << repair.out;
+  EXPECT_EQ(run({"check"}).status, 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> errors = {
+      {{"update"}, "one of --key, --keys-from or --since"},
+      {{"update", "--key", "1", "--since", "1"}, "one of --key, --keys-from or --since"},
+      {{"update", "--key", "12x"}, "key '12x' of --key is not a 32-bit integer"},
+      {{"update", "--keys-from", dir_.File("absent.txt")}, "cannot read keys file"},
+  };
+  const std::string before = Db(path_).Snapshot("docs_words");
+  for (const Case& c : errors) {
+    const TRun bad = run(c.args);
+    EXPECT_EQ(bad.status, 2) << c.message;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
+  // Every location counts from the lowest record: an index without it must be built again.
+  Db(path_).Exec("DELETE FROM docs WHERE id = 101");
+  const TRun lowest = run({"update", "--key", "101"});
+  EXPECT_EQ(lowest.status, 1);
+  EXPECT_NE(lowest.err.find("the record with the lowest key (101) of index 'docs_words' is gone"), std::string::npos)
+      << lowest.err;
+  EXPECT_EQ(Db(path_).Snapshot("docs_words"), before);
+  // A search says so too, rather than reading sets against the wrong keys.
+  const TRun search = Search("cat", {});
+  EXPECT_EQ(search.status, 1);
+  EXPECT_NE(search.err.find("of index 'docs_words' is gone"), std::string::npos) << search.err;
+  // Check says so and --repair builds the index again; a check leaves no trace of its fresh build.
+  const TRun gone = run({"check"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_NE(gone.out.find("of index 'docs_words' is gone"), std::string::npos) << gone.out;
+  EXPECT_EQ(run({"check", "--repair"}).status, 0);
+  EXPECT_EQ(run({"check"}).status, 0);
+  EXPECT_EQ(Hits("cat", {}), (Locations{102, 110}));
+  EXPECT_EQ(Db(path_).Text("SELECT count(*) FROM lexhound_locations WHERE words <> 'docs_words'"), "0");
+}
+
+// The words table refuses its N-th write during an update, N swept over the run: the error reaches
+// the user and the index is left exactly as it was; once every write goes through, check finds the
+// index and the table in agreement.
+TEST_F(LexhoundCli, AnUpdateThatFailsHalfwayLeavesTheIndexAsItWas) {
+  ASSERT_EQ(Make().status, 0);
+  {
+    Db db(path_);
+    db.Exec("UPDATE docs SET body = 'Otters and cats play in the cold river.' WHERE id = 105");
+    db.Exec("UPDATE docs SET title = 'Black cat' WHERE id = 106");
+    db.Exec("CREATE TABLE fault (left INTEGER)");
+    db.Exec("INSERT INTO fault VALUES (1000000)");
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+      db.Exec(std::string("CREATE TRIGGER fault_") + event + " BEFORE " + event +
+              " ON docs_words BEGIN SELECT RAISE(ABORT, 'injected fault') WHERE (SELECT left FROM fault) <= 0; "
+              "UPDATE fault SET left = left - 1; END");
+    }
+  }
+  const std::string before = Db(path_).Snapshot("docs_words");
+  const std::vector<std::string> update = {"update", "--db", path_, "--table", "docs", "--key", "105", "--key", "106"};
+  int failed = 0;
+  for (int n = 0;; ++n) {
+    Db(path_).Exec("UPDATE fault SET left = " + std::to_string(n));
+    const TRun run = RunProgram(update);
+    if (run.status == 0) break;
+    ++failed;
+    EXPECT_EQ(run.status, 1) << n;
+    EXPECT_NE(run.err.find("injected fault"), std::string::npos) << run.err;
+    ASSERT_EQ(Db(path_).Snapshot("docs_words"), before) << "after a fault at write " << n;
+  }
+  EXPECT_GT(failed, 3);
+  Db(path_).Exec("UPDATE fault SET left = 1000000");
+  EXPECT_EQ(RunProgram({"check", "--db", path_, "--table", "docs"}).status, 0);
+}
+
 TEST_F(LexhoundCli, KeyBeyond32BitsIsRefusedByNameAndKeepsTheIndex) {
   ASSERT_EQ(Make().status, 0);
   const std::string before = Db(path_).Snapshot("docs_words");
@@ -723,6 +831,23 @@ TEST_F(LexhoundCli, QueueCommandsRefuseWhatTheyMustNotTouch) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "edited record 105 of docs: 2 requests queued in requests\n");
   EXPECT_EQ(db.Text("SELECT lxWord || lxLocation || ':' || lxStatus FROM requests ORDER BY rowid"), "WARM105:0|COLD-105:0");
+}
+
+TEST(LexhoundCliInterrupt, InterruptedCopyKeepsWhatItWrote) {
+  TempDir dir;
+  const std::string path = dir.File("big.db");
+  FillBigTable(path);
+  ASSERT_EQ(RunProgram({"make", "--db", path, "--table", "big", "--key", "id", "--fields", "body"}).status, 0);
+  TChild child({"search", "--db", path, "--table", "big", "--logic", "not", "--into", "hits", "--match-limit", "1000000",
+                "--transactions", "100", "w1"});
+  InterruptOnceTableAppears(child, path, "hits");
+  const TRun run = child.Wait();
+  EXPECT_EQ(run.status, 130) << run.err;
+  const auto at = run.err.find("search interrupted; table 'hits' holds the ");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const std::string copied = Db(path).Text("SELECT count(*) FROM hits");
+  EXPECT_NE(run.err.find("holds the " + copied + " records copied before"), std::string::npos) << run.err;
+  EXPECT_LT(std::stoi(copied), 149000);
 }
 
 TEST_F(LexhoundCli, IntoCopiesTheHitsIntoAResultTable) {

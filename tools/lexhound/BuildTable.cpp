@@ -120,6 +120,13 @@ void SwapIn(TDatabaseFile& file, const std::string& build, const std::string& wo
 
 void DropTable(TDatabaseFile& file, const std::string& table) {
   if (file.TableExists(table)) file.Execute("DROP TABLE " + QuoteName(table));
+  // The record locations a build stored for it go with it.
+  if (!file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) return;
+  TSQLiteQuery query;
+  query.SetDatabase(&file.Database());
+  query.SQL().SetText(std::string("DELETE FROM ") + TlxCustomWordsSQLiteLink::kLocationsTable + " WHERE words = :t");
+  query.ParamByName("t").SetAsString(table);
+  query.ExecSQL();
 }
 
 std::string FormatBytes(std::int64_t bytes) {

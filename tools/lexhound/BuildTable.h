@@ -21,7 +21,7 @@ void CheckBuildTarget(TDatabaseFile& file, const std::string& words, const std::
 // dropped, the build table and its indexes take its name, and the record locations stored for the
 // build go with it.
 void SwapIn(TDatabaseFile& file, const std::string& build, const std::string& words);
-// Drops `table` when it exists.
+// Drops `table` when it exists, with the record locations stored for it.
 void DropTable(TDatabaseFile& file, const std::string& table);
 
 // "812 bytes", "12.3 KB", "45.6 MB"; "?" for a negative size.

@@ -19,6 +19,8 @@ struct TCommand {
 
 const TCommandSyntax& MakeSyntax();
 int RunMake(const std::vector<std::string>& args);
+const TCommandSyntax& AppendSyntax();
+int RunAppend(const std::vector<std::string>& args);
 const TCommandSyntax& ConvertSyntax();
 int RunConvert(const std::vector<std::string>& args);
 const TCommandSyntax& SearchSyntax();
@@ -27,6 +29,10 @@ int RunSearch(const std::vector<std::string>& args);
 int RunSearchIndexes(const TArgs& args);
 const TCommandSyntax& HintsSyntax();
 int RunHints(const std::vector<std::string>& args);
+const TCommandSyntax& UpdateSyntax();
+int RunUpdate(const std::vector<std::string>& args);
+const TCommandSyntax& CheckSyntax();
+int RunCheck(const std::vector<std::string>& args);
 const TCommandSyntax& StatsSyntax();
 int RunStats(const std::vector<std::string>& args);
 // The client/server pair over a queue table.

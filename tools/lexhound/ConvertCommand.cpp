@@ -46,13 +46,6 @@ const TCommandSyntax& ConvertSyntax() {
 
 namespace {
 
-// SQLite matches table names without regard to ASCII case.
-bool SameTableName(std::string a, std::string b) {
-  for (std::string* s : {&a, &b})
-    for (char& c : *s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a == b;
-}
-
 // A database file named on the command line that is created when missing; removed again when the
 // convert does not complete.
 class TTargetFile {
@@ -99,7 +92,7 @@ int RunConvert(const std::vector<std::string>& words) {
   if (to_words.empty()) throw TCliError("option --to-words needs a value");
   std::error_code ec;
   const bool same_file = std::filesystem::equivalent(source_file.Path(), to_db, ec);
-  if (same_file && SameTableName(source_words, to_words))
+  if (same_file && SameName(source_words, to_words))
     throw TCliError("cannot convert index '" + source_words + "' onto itself; choose another --to-words or --to-db");
 
   TIndexSession session(source_file, table, source_words);

@@ -197,7 +197,8 @@ TWordsTableStats MadeTableStats(TDatabaseFile& file, const std::string& words, b
 // ---------------------------------------------------------------------------------------------
 // Search session
 
-TIndexSession::TIndexSession(TDatabaseFile& file, const std::string& table, const std::string& words) {
+TIndexSession::TIndexSession(TDatabaseFile& file, const std::string& table, const std::string& words)
+    : file_(&file) {
   file.RequireTable(table);
   file.RequireIndex(words, table);
   text_table_ = MakeOwned<TSQLiteTable>(owner_);
@@ -221,17 +222,35 @@ TIndexSession::TIndexSession(TDatabaseFile& file, const std::string& table, cons
 
 TIndexSession::~TIndexSession() = default;
 
-void TIndexSession::Open() {
+void TIndexSession::Open(bool check_lowest) {
   search_->SetSearchFor("");
   search_->SetSearchLogic(TSearchLogic::slAnd);
+  const std::string words = words_table_->TableName();
   try {
     search_->Execute();
   } catch (const ELexhound& e) {
-    const std::string words = words_table_->TableName();
     if (e.ErrorCode() == kErrPropertiesNotFound || e.ErrorCode() == kErrInvalidWordsDataSet)
       throw TCliError("table '" + words + "' is not a usable index (" + e.Message() + "); run lexhound make again");
     throw;
   }
+  const std::int32_t lowest = text_link_->GetMinIndex();
+  if (check_lowest && lowest != TlxTextLink::kUnknownIndex) CheckLowestRecord(*file_, words, lowest);
+}
+
+void CheckLowestRecord(TDatabaseFile& file, const std::string& words, std::int32_t lowest) {
+  if (!file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) return;
+  TSQLiteQuery query;
+  query.SetDatabase(&file.Database());
+  query.SQL().SetText(std::string("SELECT lowest FROM ") + TlxCustomWordsSQLiteLink::kLocationsTable +
+                      " WHERE words = :t");
+  query.ParamByName("t").SetAsString(words);
+  query.Open();
+  if (query.Eof()) return;
+  const std::int64_t built_from = query.Fields(0)->AsInteger();
+  if (built_from != lowest)
+    throw TCliError("the record with the lowest key (" + std::to_string(built_from) + ") of index '" + words +
+                        "' is gone, so the index no longer fits the table; run lexhound make again",
+                    kExitFailure);
 }
 
 std::string TIndexSession::ToEngine(const std::string& utf8) const {

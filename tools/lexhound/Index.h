@@ -75,6 +75,11 @@ class TDatabaseFile {
   std::int64_t table_names_version_ = -1;
 };
 
+// Every location of an index counts from the lowest key of the records it was built from: when that
+// record is gone the index no longer fits its table. TCliError (status 1) when the build stored its
+// lowest key and the table's lowest key `lowest` differs from it.
+void CheckLowestRecord(TDatabaseFile& file, const std::string& words, std::int32_t lowest);
+
 // "name" with quotes doubled: a table or column name inside SQL text.
 std::string QuoteName(const std::string& name);
 
@@ -98,7 +103,9 @@ class TIndexSession {
   TIndexSession(TDatabaseFile& file, const std::string& table, const std::string& words);
   ~TIndexSession();
 
-  void Open();
+  // Unless `check_lowest` is false, TCliError when the index's lowest record is gone (see
+  // CheckLowestRecord).
+  void Open(bool check_lowest = true);
   TlxSearch& Search() { return *search_; }
   TlxTextSQLiteLink& TextLink() { return *text_link_; }
   TlxWordsSQLiteLink& WordsLink() { return *words_link_; }
@@ -111,6 +118,7 @@ class TIndexSession {
   static std::string FieldText(const TField& field);
 
  private:
+  TDatabaseFile* file_;
   TComponent owner_;
   TSQLiteTable* text_table_ = nullptr;
   TSQLiteTable* words_table_ = nullptr;

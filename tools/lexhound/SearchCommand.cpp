@@ -138,9 +138,12 @@ int RunSearch(const std::vector<std::string>& words) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (into) {
     into->Maker().SetSearcher(&search);
+    TInterruptGuard interrupt(search);
     into->Fill([&into] { into->Maker().Execute(); });
+    if (TInterruptGuard::Interrupted())
+      throw TCliError("search interrupted; table '" + into->Name() + "' holds the " + std::to_string(into->Records()) +
+                          " records copied before", kExitInterrupted);
   }
-
 
   TStringList matching;
   search.MatchingWords(&matching);

@@ -22,13 +22,13 @@ namespace lexhound::cli {
 
 namespace {
 
-struct TIndexSpec {
+struct TIndexArg {
   std::string db;
   std::string table;
   std::string words;
 };
 
-TIndexSpec ParseIndex(const std::string& text) {
+TIndexArg ParseIndex(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
@@ -66,36 +66,36 @@ int RunSearchIndexes(const TArgs& args) {
   for (const char* option : {"match-limit", "transactions", "replace"})
     if (args.Has(option) && !args.Has("into")) throw TCliError(std::string("--") + option + " needs --into");
   const TSearchSetup setup = ReadSearchSetup(args);
-  std::vector<TIndexSpec> specs;
-  for (const std::string& text : args.All("index")) specs.push_back(ParseIndex(text));
+  std::vector<TIndexArg> index_args;
+  for (const std::string& text : args.All("index")) index_args.push_back(ParseIndex(text));
 
   // One connection per database file, shared by its indexes (and the result table), so that they
   // never wait for each other's locks.
   std::map<std::string, std::unique_ptr<TDatabaseFile>> files;
   std::vector<TDatabaseFile*> file_of;
-  for (const TIndexSpec& spec : specs) {
+  for (const TIndexArg& index_arg : index_args) {
     std::error_code ec;
-    std::string key = std::filesystem::weakly_canonical(spec.db, ec).string();
-    if (ec) key = spec.db;
+    std::string key = std::filesystem::weakly_canonical(index_arg.db, ec).string();
+    if (ec) key = index_arg.db;
     auto& file = files[key];
-    if (!file) file = std::make_unique<TDatabaseFile>(spec.db);
+    if (!file) file = std::make_unique<TDatabaseFile>(index_arg.db);
     file_of.push_back(file.get());
   }
   std::unique_ptr<TResultTable> into;
   if (args.Has("into")) {
     std::vector<std::string> in_use;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < index_args.size(); ++i) {
       if (file_of[i] != file_of[0]) continue;
-      in_use.push_back(specs[i].table);
-      in_use.push_back(specs[i].words);
+      in_use.push_back(index_args[i].table);
+      in_use.push_back(index_args[i].words);
     }
     into = std::make_unique<TResultTable>(*file_of[0], args, in_use);
   } else {
     for (auto& [path, file] : files) file->BeginReading();
   }
   std::vector<std::unique_ptr<TIndexSession>> sessions;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    sessions.push_back(std::make_unique<TIndexSession>(*file_of[i], specs[i].table, specs[i].words));
+  for (std::size_t i = 0; i < index_args.size(); ++i) {
+    sessions.push_back(std::make_unique<TIndexSession>(*file_of[i], index_args[i].table, index_args[i].words));
     sessions.back()->Open();
     ApplySearchSetup(setup, *sessions.back());
   }
@@ -153,8 +153,8 @@ int RunSearchIndexes(const TArgs& args) {
     out << "],\"hits\":[";
     for (std::size_t h = 0; h < hits.size(); ++h) {
       const THit& hit = hits[h];
-      out << (h ? "," : "") << "{\"database\":" << JsonString(specs[hit.index].db)
-          << ",\"table\":" << JsonString(specs[hit.index].table) << ",\"location\":" << hit.location << ",\"rank\":";
+      out << (h ? "," : "") << "{\"database\":" << JsonString(index_args[hit.index].db)
+          << ",\"table\":" << JsonString(index_args[hit.index].table) << ",\"location\":" << hit.location << ",\"rank\":";
       if (ranked) out << hit.rank;
       else out << "null";
       out << ",\"fields\":{";
@@ -168,7 +168,7 @@ int RunSearchIndexes(const TArgs& args) {
     out << "}\n";
   } else {
     std::snprintf(elapsed, sizeof elapsed, "%.1f", elapsed_ms);
-    out << hit_count << (hit_count == 1 ? " hit" : " hits") << " for \"" << setup.query << "\" in " << specs.size()
+    out << hit_count << (hit_count == 1 ? " hit" : " hits") << " for \"" << setup.query << "\" in " << index_args.size()
         << " indexes (" << setup.logic_name << ", " << elapsed << " ms)\n";
     if (matching.Count() > 0) {
       out << "matching words:";
@@ -182,7 +182,7 @@ int RunSearchIndexes(const TArgs& args) {
       TTextTable table_out(headers);
       constexpr std::size_t kWidth = 60;
       for (const THit& hit : hits) {
-        std::vector<std::string> cells = {specs[hit.index].db, specs[hit.index].table, std::to_string(hit.location)};
+        std::vector<std::string> cells = {index_args[hit.index].db, index_args[hit.index].table, std::to_string(hit.location)};
         if (ranked) cells.push_back(std::to_string(hit.rank));
         std::string shown;
         for (std::size_t f = 0; f < hit.values.size(); ++f)

@@ -17,8 +17,9 @@ namespace {
 
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> commands = {
-      {MakeSyntax(), RunMake},   {ConvertSyntax(), RunConvert}, {SearchSyntax(), RunSearch},
-      {HintsSyntax(), RunHints}, {StatsSyntax(), RunStats},     {ServeSyntax(), RunServe},
+      {MakeSyntax(), RunMake},         {UpdateSyntax(), RunUpdate}, {AppendSyntax(), RunAppend},
+      {ConvertSyntax(), RunConvert},   {CheckSyntax(), RunCheck},   {SearchSyntax(), RunSearch},
+      {HintsSyntax(), RunHints},       {StatsSyntax(), RunStats},   {ServeSyntax(), RunServe},
       {ClientEditSyntax(), RunClientEdit}};
   return commands;
 }
@@ -65,7 +66,8 @@ int Run(int argc, char** argv) {
       WarnOfUnmappedChars();
       return status;
     }
-  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'" : "unknown command '" + words[0] + "'");
+  throw TCliError(words[0][0] == '-' ? "unknown option '" + words[0] + "'"
+                                     : "unknown command '" + words[0] + "'");
 }
 
 }  // namespace
