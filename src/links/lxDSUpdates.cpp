@@ -78,7 +78,9 @@ void TlxDataSetUpdates::Begin() {
   if (!Forwarding() || owns_transaction_) return;
   TCustomConnection* connection = connection_();
   if (connection == nullptr || connection->InTransaction()) return;
-  connection->StartTransaction();
+  // The record is written next: the write lock is taken now, so that another writer of the file
+  // cannot slip in between and make this one fail instead of wait.
+  connection->StartWriteTransaction();
   owns_transaction_ = true;
 }
 
