@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/lxConst.h"
+#include "engine/lxMakeImages.h"
 #include "platform/Cleanup.h"
 
 namespace lexhound {
@@ -113,29 +114,50 @@ void TlxCustomAppend::UpdateWord(const std::string& word, bool value) {
 void TlxCustomAppend::Merge() {
   TFinally end_writing([this] { SetState(State() - esWriting); });
   SetState(State() + esWriting);
-  cache_->Iterate([this](const std::string& w, void* b, bool& d) { return iAppend(w, b, d); }, false, true);
+  // The cache walks in hash order; merged in word order, the rows are read and rewritten page after
+  // page of the words table instead of at random pages. The blocks leave the cache first and are
+  // given back one by one as their words are merged, the rest also when a row fails.
+  std::vector<std::pair<std::string, void*>> rows;
+  rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
+  cache_->TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
+  std::size_t merged = 0;
+  TFinally free_unmerged([this, &rows, &merged] {
+    for (std::size_t i = merged; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
+  });
+  detail::SortByWord(rows);
+  for (; merged < rows.size() && !Aborted(); ++merged) {
+    MergeWord(rows[merged].first, rows[merged].second);
+    cache_->FreeMemory(rows[merged].second);
+  }
 }
 
 bool TlxCustomAppend::iAppend(const std::string& word, void* block, bool& del) {
   if (block == nullptr) return true;
-  if (!Aborted()) {
-    // When a row fails, the block stays the cache's, which Execute empties.
-    TFinally let_go([this] { append_bits_.SwitchBack(); });
-    const bool compressed = image::ReadInt(block, image::kCount) < 0 ||
-                            image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize();
-    if (compressed) {
-      append_bits_.DecompressFrom(block);
-    } else {
-      append_bits_.SwitchTo(block);
-    }
-    const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
-    const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
-    for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
-      MergeSegment(word, segment);
-  }
+  // When a row fails, the block stays the cache's, which Execute empties.
+  if (!Aborted()) MergeWord(word, block);
   cache_->FreeMemory(block);
   del = true;
   return true;
+}
+
+void TlxCustomAppend::MergeWord(const std::string& word, void* block) {
+  TFinally let_go([this] { append_bits_.SwitchBack(); });
+  if (image::IsList(block)) {
+    // A list holds the offsets themselves, ascending.
+    append_bits_.ClearBits();
+    const std::int32_t n = -image::ReadInt(block, image::kCount);
+    const auto* elements = static_cast<const std::uint8_t*>(block) + image::kListElements;
+    for (std::int32_t i = 0; i < n; ++i) append_bits_.SetBit(image::ReadInt(elements, 4 * static_cast<std::size_t>(i)));
+  } else if (image::ReadInt(block, image::kCount) < 0 ||
+             image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize()) {
+    append_bits_.DecompressFrom(block);
+  } else {
+    append_bits_.SwitchTo(block);
+  }
+  const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
+  const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
+  for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
+    MergeSegment(word, segment);
 }
 
 void TlxCustomAppend::MergeSegment(const std::string& word, std::int64_t segment) {

@@ -18,6 +18,11 @@
 
 namespace lexhound::detail {
 
+// Sorts the rows of cached words by word, so that they reach the words table's index sequentially
+// instead of at random pages; on a second core the halves of a large set of rows are sorted side by
+// side, then merged.
+void SortByWord(std::vector<std::pair<std::string, void*>>& rows);
+
 class TRowImages {
  public:
   using TRow = std::pair<std::string, void*>;
