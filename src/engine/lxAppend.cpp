@@ -175,36 +175,36 @@ void TlxCustomAppend::MergeSegment(const std::string& word, std::int64_t segment
   TlxWordsLink& words = *words_link_;
   auto* bits = dynamic_cast<TlxBits*>(bits_);
   CheckNil(bits, kErrInvalidParameter);
-  TlxBits& holder = *bits;
-  TcvBits& main = holder.Bits();
-  const std::int32_t capacity_max = main.Max();
+  const TcvBits& main = bits->Bits();
   const auto stored_segment = static_cast<std::int32_t>(segment);
   const bool found = words.GotoWord(word, stored_segment, false);
   if (!found && !collected) return;
+  // The new set as its elements: those the row holds below `from`, then the ones just read, which
+  // replace what the row held from `from` on. Built from elements, the image costs time in them
+  // rather than in the segment's capacity.
+  const auto kept_below = static_cast<std::int32_t>(from - segment_first);
+  elements_.clear();
   if (found) {
     words.ReadData(Buffer(), BufferSize());
-    holder.Decompress(Buffer(), 0, 0);
-  } else {
-    holder.Clear();
+    TcvBits::ElementsOf(Buffer(), main.Max(), elements_);
+    elements_.erase(std::lower_bound(elements_.begin(), elements_.end(), kept_below), elements_.end());
   }
-  // The locations from `from` on are the ones just read: they replace what the row held there. The
-  // copy may run past this segment's capacity; that part belongs to the next segment.
-  main.AppendEx(append_bits_, static_cast<std::int32_t>(from - segment_first - 1), collected_from);
-  if (main.Max() != capacity_max) main.SetMax(capacity_max);
-  if (main.Count() == 0) {
+  for (std::int32_t e = next; e >= 0 && e + shift <= segment_last; e = append_bits_.NextSet(e))
+    elements_.push_back(static_cast<std::int32_t>(e + shift - segment_first));
+  if (elements_.empty()) {
     if (found) words.Delete();
     return;
   }
+  const auto save_image = [this, &main] {
+    TcvBits::CompressList(elements_.data(), static_cast<std::int32_t>(elements_.size()), main.ByteSize(), Buffer());
+    words_link_->SaveData(Buffer());
+  };
   if (!found) {
-    InsertImage(word, like_key_(word), stored_segment, [this, &holder] {
-      holder.Compress(nullptr, Buffer());
-      words_link_->SaveData(Buffer());
-    });
+    InsertImage(word, like_key_(word), stored_segment, save_image);
     return;
   }
-  holder.Compress(nullptr, Buffer());
   words.Edit();
-  words.SaveData(Buffer());
+  save_image();
   words.Post();
 }
 

@@ -71,6 +71,8 @@ class TlxCustomAppend : public TlxBaseUpdate {
   void NoteAppended(const std::vector<std::int32_t>& appended);
 
   TcvBits append_bits_;
+  // The elements of the row being written.
+  std::vector<std::int32_t> elements_;
   std::int32_t start_stamp_ = 0;
   std::int32_t start_location_ = 0;
   std::int32_t append_base_ = 0;
