@@ -117,14 +117,11 @@ void TlxCustomAppend::Merge() {
   // The cache walks in hash order; merged in word order, the rows are read and rewritten page after
   // page of the words table instead of at random pages. The blocks leave the cache first and are
   // given back one by one as their words are merged, the rest also when a row fails.
-  std::vector<std::pair<std::string, void*>> rows;
-  rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
-  cache_->TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
+  std::vector<std::pair<std::string, void*>> rows = detail::TakeInWordOrder(*cache_);
   std::size_t merged = 0;
   TFinally free_unmerged([this, &rows, &merged] {
     for (std::size_t i = merged; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
   });
-  detail::SortByWord(rows);
   for (; merged < rows.size() && !Aborted(); ++merged) {
     MergeWord(rows[merged].first, rows[merged].second);
     cache_->FreeMemory(rows[merged].second);

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/lxBits.h"
@@ -636,12 +637,15 @@ void TcvBits::ElementsOf(const void* source, std::int32_t max_bit, std::vector<s
     const std::size_t lo = static_cast<std::size_t>(p.first / 8);
     const std::size_t d = static_cast<std::size_t>(p.last / 8) + 1 - lo;
     const std::uint8_t* span = p.payload;
-    std::vector<std::uint8_t> expanded;
+    std::unique_ptr<std::uint8_t[]> expanded;
     if (p.method == 5) {
-      expanded.resize(d);
-      ExpandRle(p, expanded.data(), d, d);
-      CheckSpan(p, expanded[0], expanded[d - 1], detail::PopCountBytes(expanded.data(), d));
-      span = expanded.data();
+      // Expanded as DecompressFrom expands it into a set of this capacity, so that a corrupt payload
+      // raises the same error.
+      const std::size_t writable = static_cast<std::size_t>(ByteSizeFor(max_bit)) - lo;
+      expanded = std::make_unique_for_overwrite<std::uint8_t[]>(writable);
+      ExpandRle(p, expanded.get(), d, writable);
+      CheckSpan(p, expanded[0], expanded[d - 1], detail::PopCountBytes(expanded.get(), d));
+      span = expanded.get();
     }
     for (std::size_t k = 0; k < d; ++k) {
       for (unsigned byte = span[k]; byte != 0; byte &= byte - 1)

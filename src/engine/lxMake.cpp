@@ -170,14 +170,11 @@ void TlxCustomMake::PostInWordOrder() {
   // sequentially instead of at random pages. The blocks leave the cache first and are given back
   // one by one as their rows are written, the rest also when a row fails. On a second core the sets
   // are compressed a few chunks of rows ahead of the writing.
-  std::vector<std::pair<std::string, void*>> rows;
-  rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
-  cache_->TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
+  std::vector<std::pair<std::string, void*>> rows = detail::TakeInWordOrder(*cache_);
   std::size_t posted = 0;
   TFinally free_unposted([this, &rows, &posted] {
     for (std::size_t i = posted; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
   });
-  detail::SortByWord(rows);
   if (!rows.empty()) {
     CheckNil(bits_, kErrInvalidParameter);
     if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());

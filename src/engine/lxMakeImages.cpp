@@ -5,7 +5,10 @@
 
 namespace lexhound::detail {
 
-void SortByWord(std::vector<std::pair<std::string, void*>>& rows) {
+std::vector<std::pair<std::string, void*>> TakeInWordOrder(TlxBaseCache& cache) {
+  std::vector<std::pair<std::string, void*>> rows;
+  rows.reserve(static_cast<std::size_t>(cache.GetCount()));
+  cache.TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
   const auto by_word = [](const auto& a, const auto& b) { return a.first < b.first; };
   const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
   std::thread second_half;
@@ -18,11 +21,12 @@ void SortByWord(std::vector<std::pair<std::string, void*>>& rows) {
   }
   if (!second_half.joinable()) {
     std::sort(rows.begin(), rows.end(), by_word);
-    return;
+    return rows;
   }
   std::sort(rows.begin(), middle, by_word);
   second_half.join();
   std::inplace_merge(rows.begin(), middle, rows.end(), by_word);
+  return rows;
 }
 
 TRowImages::TRowImages(std::span<const TRow> rows, std::int32_t room, TImageFunc image_of)
