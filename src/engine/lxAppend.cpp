@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/lxConst.h"
+#include "engine/lxMakeImages.h"
 #include "platform/Cleanup.h"
 
 namespace lexhound {
@@ -113,29 +114,47 @@ void TlxCustomAppend::UpdateWord(const std::string& word, bool value) {
 void TlxCustomAppend::Merge() {
   TFinally end_writing([this] { SetState(State() - esWriting); });
   SetState(State() + esWriting);
-  cache_->Iterate([this](const std::string& w, void* b, bool& d) { return iAppend(w, b, d); }, false, true);
+  // The cache walks in hash order; merged in word order, the rows are read and rewritten page after
+  // page of the words table instead of at random pages. The blocks leave the cache first and are
+  // given back one by one as their words are merged, the rest also when a row fails.
+  std::vector<std::pair<std::string, void*>> rows = detail::TakeInWordOrder(*cache_);
+  std::size_t merged = 0;
+  TFinally free_unmerged([this, &rows, &merged] {
+    for (std::size_t i = merged; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
+  });
+  for (; merged < rows.size() && !Aborted(); ++merged) {
+    MergeWord(rows[merged].first, rows[merged].second);
+    cache_->FreeMemory(rows[merged].second);
+  }
 }
 
 bool TlxCustomAppend::iAppend(const std::string& word, void* block, bool& del) {
   if (block == nullptr) return true;
-  if (!Aborted()) {
-    // When a row fails, the block stays the cache's, which Execute empties.
-    TFinally let_go([this] { append_bits_.SwitchBack(); });
-    const bool compressed = image::ReadInt(block, image::kCount) < 0 ||
-                            image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize();
-    if (compressed) {
-      append_bits_.DecompressFrom(block);
-    } else {
-      append_bits_.SwitchTo(block);
-    }
-    const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
-    const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
-    for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
-      MergeSegment(word, segment);
-  }
+  // When a row fails, the block stays the cache's, which Execute empties.
+  if (!Aborted()) MergeWord(word, block);
   cache_->FreeMemory(block);
   del = true;
   return true;
+}
+
+void TlxCustomAppend::MergeWord(const std::string& word, void* block) {
+  TFinally let_go([this] { append_bits_.SwitchBack(); });
+  if (image::IsList(block)) {
+    // A list holds the offsets themselves, ascending.
+    append_bits_.ClearBits();
+    const std::int32_t n = -image::ReadInt(block, image::kCount);
+    const auto* elements = static_cast<const std::uint8_t*>(block) + image::kListElements;
+    for (std::int32_t i = 0; i < n; ++i) append_bits_.SetBit(image::ReadInt(elements, 4 * static_cast<std::size_t>(i)));
+  } else if (image::ReadInt(block, image::kCount) < 0 ||
+             image::ReadInt(block, image::kSize) != append_bits_.CopyBufferSize()) {
+    append_bits_.DecompressFrom(block);
+  } else {
+    append_bits_.SwitchTo(block);
+  }
+  const std::int64_t range = static_cast<std::int64_t>(highest_) - lowest_;
+  const std::int64_t first = static_cast<std::int64_t>(start_location_) - lowest_;
+  for (std::int64_t segment = first / segment_size_; segment <= range / segment_size_; ++segment)
+    MergeSegment(word, segment);
 }
 
 void TlxCustomAppend::MergeSegment(const std::string& word, std::int64_t segment) {
@@ -153,36 +172,36 @@ void TlxCustomAppend::MergeSegment(const std::string& word, std::int64_t segment
   TlxWordsLink& words = *words_link_;
   auto* bits = dynamic_cast<TlxBits*>(bits_);
   CheckNil(bits, kErrInvalidParameter);
-  TlxBits& holder = *bits;
-  TcvBits& main = holder.Bits();
-  const std::int32_t capacity_max = main.Max();
+  const TcvBits& main = bits->Bits();
   const auto stored_segment = static_cast<std::int32_t>(segment);
   const bool found = words.GotoWord(word, stored_segment, false);
   if (!found && !collected) return;
+  // The new set as its elements: those the row holds below `from`, then the ones just read, which
+  // replace what the row held from `from` on. Built from elements, the image costs time in them
+  // rather than in the segment's capacity.
+  const auto kept_below = static_cast<std::int32_t>(from - segment_first);
+  elements_.clear();
   if (found) {
     words.ReadData(Buffer(), BufferSize());
-    holder.Decompress(Buffer(), 0, 0);
-  } else {
-    holder.Clear();
+    TcvBits::ElementsOf(Buffer(), main.Max(), elements_);
+    elements_.erase(std::lower_bound(elements_.begin(), elements_.end(), kept_below), elements_.end());
   }
-  // The locations from `from` on are the ones just read: they replace what the row held there. The
-  // copy may run past this segment's capacity; that part belongs to the next segment.
-  main.AppendEx(append_bits_, static_cast<std::int32_t>(from - segment_first - 1), collected_from);
-  if (main.Max() != capacity_max) main.SetMax(capacity_max);
-  if (main.Count() == 0) {
+  for (std::int32_t e = next; e >= 0 && e + shift <= segment_last; e = append_bits_.NextSet(e))
+    elements_.push_back(static_cast<std::int32_t>(e + shift - segment_first));
+  if (elements_.empty()) {
     if (found) words.Delete();
     return;
   }
+  const auto save_image = [this, &main] {
+    TcvBits::CompressList(elements_.data(), static_cast<std::int32_t>(elements_.size()), main.ByteSize(), Buffer());
+    words_link_->SaveData(Buffer());
+  };
   if (!found) {
-    InsertImage(word, like_key_(word), stored_segment, [this, &holder] {
-      holder.Compress(nullptr, Buffer());
-      words_link_->SaveData(Buffer());
-    });
+    InsertImage(word, like_key_(word), stored_segment, save_image);
     return;
   }
-  holder.Compress(nullptr, Buffer());
   words.Edit();
-  words.SaveData(Buffer());
+  save_image();
   words.Post();
 }
 

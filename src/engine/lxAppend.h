@@ -44,8 +44,8 @@ class TlxCustomAppend : public TlxBaseUpdate {
   // Records the current location in the set the cache collects for `word`; the sets being collected
   // only grow, so clearing (value false) raises 30480.
   void UpdateWord(const std::string& word, bool value) override;
-  // The cache walk of the merge: merges the collected set `block` of `word` into its words rows and
-  // gives the block back (also when aborted: nothing is written then).
+  // A cache walk's event (TIterateEvent): merges the collected set `block` of `word` into its words
+  // rows and gives the block back (also when aborted: nothing is written then).
   bool iAppend(const std::string& word, void* block, bool& del);
 
   std::int32_t StartLocation() const { return start_location_; }
@@ -59,8 +59,11 @@ class TlxCustomAppend : public TlxBaseUpdate {
  private:
   // Reads the records from StartLocation() on into the cache; returns the locations read.
   std::vector<std::int32_t> Collect();
-  // Merges every cached word and empties the cache.
+  // Merges every cached word, in word order, and empties the cache.
   void Merge();
+  // Merges the collected set `block` of `word` (a location list, a copy or a compressed image) into
+  // its words rows; the block stays the caller's.
+  void MergeWord(const std::string& word, void* block);
   // Writes the part of AppendBits() that falls in `segment` into the word's row of that segment.
   void MergeSegment(const std::string& word, std::int64_t segment);
   // The stored locations of the records: those read exist, stored ones above them that were not
@@ -68,6 +71,8 @@ class TlxCustomAppend : public TlxBaseUpdate {
   void NoteAppended(const std::vector<std::int32_t>& appended);
 
   TcvBits append_bits_;
+  // The elements of the row being written.
+  std::vector<std::int32_t> elements_;
   std::int32_t start_stamp_ = 0;
   std::int32_t start_location_ = 0;
   std::int32_t append_base_ = 0;

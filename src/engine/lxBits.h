@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/lxBase.h"
 #include "platform/StBits.h"
@@ -122,6 +123,11 @@ class TcvBits : public TStBits {
   // Raises Max to the image's Last first when it is smaller.
   void DecompressFromEx(const void* image, std::size_t length);
   void DecompressFromEx(const void* image);
+  // Appends the elements of an in-memory image (as DecompressFrom trusts it) of a set of capacity
+  // max_bit + 1 to `elements`, ascending, without storage of a set: costs time in the elements,
+  // plus the span from First to Last for the byte forms. Raises as DecompressFrom, before anything
+  // is appended.
+  static void ElementsOf(const void* image, std::int32_t max_bit, std::vector<std::int32_t>& elements);
 
   // ORs a compressed image of `length` available bytes into the set without expanding it into
   // storage of its own: the elements of methods 1 to 3 are set one by one, a method 4 span is ORed

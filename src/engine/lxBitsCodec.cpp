@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/lxBits.h"
@@ -629,6 +630,45 @@ void TcvBits::DecompressFromEx(const void* source, std::size_t length) {
 }
 
 void TcvBits::DecompressFromEx(const void* source) { DecompressFromEx(source, TrustedLength(source)); }
+
+void TcvBits::ElementsOf(const void* source, std::int32_t max_bit, std::vector<std::int32_t>& elements) {
+  const Plan p = Verify(static_cast<const std::uint8_t*>(source), TrustedLength(source), max_bit);
+  if (p.method >= 4) {
+    const std::size_t lo = static_cast<std::size_t>(p.first / 8);
+    const std::size_t d = static_cast<std::size_t>(p.last / 8) + 1 - lo;
+    const std::uint8_t* span = p.payload;
+    std::unique_ptr<std::uint8_t[]> expanded;
+    if (p.method == 5) {
+      // Expanded as DecompressFrom expands it into a set of this capacity, so that a corrupt payload
+      // raises the same error.
+      const std::size_t writable = static_cast<std::size_t>(ByteSizeFor(max_bit)) - lo;
+      expanded = std::make_unique_for_overwrite<std::uint8_t[]>(writable);
+      ExpandRle(p, expanded.get(), d, writable);
+      CheckSpan(p, expanded[0], expanded[d - 1], detail::PopCountBytes(expanded.get(), d));
+      span = expanded.get();
+    }
+    for (std::size_t k = 0; k < d; ++k) {
+      for (unsigned byte = span[k]; byte != 0; byte &= byte - 1)
+        elements.push_back(static_cast<std::int32_t>(8 * (lo + k)) + std::countr_zero(byte));
+    }
+    return;
+  }
+  if (p.n >= 1) elements.push_back(p.first);
+  if (p.n >= 3) {
+    if (p.method == 1) {
+      elements.push_back(image::ReadInt(p.payload, 0));
+    } else if (p.method == 2) {
+      for (std::size_t k = 0; k + 4 <= p.payload_length; k += 4) elements.push_back(image::ReadInt(p.payload, k));
+    } else {
+      std::int32_t e = p.first;
+      for (std::size_t k = 0; k + 4 <= p.payload_length; k += 2) {
+        e += ReadU16(p.payload + k);
+        elements.push_back(e);
+      }
+    }
+  }
+  if (p.n >= 2) elements.push_back(p.last);
+}
 
 namespace {
 

@@ -95,24 +95,33 @@ void TlxCustomConvert::ProcessWords() {
     const std::string word = source_words.GetWord();
     const std::string like = source_words.GetLike();
     // A segmented source also moves past the word's rows here.
-    engine_->ReadBits();
+    ReadElements(source);
     processed_count_ = source_words.Reads();
-    WriteRecord(word, like, source, target);
+    WriteRecord(word, like, target);
     if (!source_words.Segmented()) source_words.Next();
     Busy();
   }
 }
 
-void TlxCustomConvert::WriteRecord(const std::string& word, const std::string& like, const TcvBits& source,
-                                   const TcvBits& target) {
-  const std::string stored_like = like.empty() ? like_key_(word) : like;
-  // The set is walked once, whatever the number of segments: most words have a few locations, and
-  // copying and compressing every segment of the whole range would cost far more than they do.
+void TlxCustomConvert::ReadElements(const TcvBits& source) {
+  TlxWordsLink& source_words = *engine_->WordsLink();
+  elements_.clear();
+  if (!source_words.Segmented()) {
+    // The row's image lists the elements itself: no set of the whole range is filled and walked.
+    if (BufferSize() < source.CompressBufferSize()) ResizeBuffer(source.CompressBufferSize());
+    source_words.ReadData(Buffer(), BufferSize());
+    TcvBits::ElementsOf(Buffer(), source.Max(), elements_);
+    return;
+  }
+  engine_->ReadBits();
   // The walk stops at the last bit instead of scanning the rest of the range.
   const auto count = static_cast<std::size_t>(source.Count());
-  elements_.clear();
   for (std::int32_t bit = source.FirstSet(); bit >= 0; bit = elements_.size() < count ? source.NextSet(bit) : -1)
     elements_.push_back(bit);
+}
+
+void TlxCustomConvert::WriteRecord(const std::string& word, const std::string& like, const TcvBits& target) {
+  const std::string stored_like = like.empty() ? like_key_(word) : like;
   const std::int64_t size = segment_size_;
   // Every segment's set has the target's capacity (the whole range when not segmented), which
   // decides the compressed form.

@@ -54,11 +54,14 @@ class TlxCustomConvert : public TlxCustomMake {
   // not aborted and the CounterLimit allows, reads one word's complete set and writes it.
   // ProcessedCount() follows the source rows read.
   void ProcessWords();
-  // Writes `word`'s set `source` (of the index's whole location range) as one row per non-empty
-  // segment of the converter's SegmentSize; each row's set has the capacity of `target`, the
-  // converter's set (one segment, or the whole range when not segmented). `like` is the source row's
-  // like key; when empty, the converter's own like key of the word is stored.
-  void WriteRecord(const std::string& word, const std::string& like, const TcvBits& source, const TcvBits& target);
+  // Fills the elements of the current word's complete set (of the index's whole location range)
+  // from the source's current row or rows; a segmented source also moves past the word's rows.
+  void ReadElements(const TcvBits& source);
+  // Writes the current word's elements as one row per non-empty segment of the converter's
+  // SegmentSize; each row's set has the capacity of `target`, the converter's set (one segment, or
+  // the whole range when not segmented). `like` is the source row's like key; when empty, the
+  // converter's own like key of the word is stored.
+  void WriteRecord(const std::string& word, const std::string& like, const TcvBits& target);
 
  private:
   // The 30480 checks of the wiring.
@@ -68,7 +71,7 @@ class TlxCustomConvert : public TlxCustomMake {
   void CopyLocations();
 
   TlxReadEngine* engine_ = nullptr;
-  // The current word's set bits, then, segment by segment, their offsets within their segment.
+  // The current word's elements, then, segment by segment, their offsets within their segment.
   std::vector<std::int32_t> elements_;
 };
 

@@ -165,45 +165,16 @@ void TlxCustomMake::Post(bool final) {
   if (!final) SetState(State() + esReading);
 }
 
-namespace {
-
-// Sorts a build's rows by word; on a second core the halves of a large build are sorted side by
-// side, then merged.
-void SortByWord(std::vector<std::pair<std::string, void*>>& rows) {
-  const auto by_word = [](const auto& a, const auto& b) { return a.first < b.first; };
-  const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
-  std::thread second_half;
-  if (rows.size() >= 65536 && std::thread::hardware_concurrency() > 1) {
-    try {
-      second_half = std::thread([&] { std::sort(middle, rows.end(), by_word); });
-    } catch (const std::system_error&) {
-      // Sorted here as a whole.
-    }
-  }
-  if (!second_half.joinable()) {
-    std::sort(rows.begin(), rows.end(), by_word);
-    return;
-  }
-  std::sort(rows.begin(), middle, by_word);
-  second_half.join();
-  std::inplace_merge(rows.begin(), middle, rows.end(), by_word);
-}
-
-}  // namespace
-
 void TlxCustomMake::PostInWordOrder() {
   // The cache walks in hash order; rows written in word order reach the words table's index
   // sequentially instead of at random pages. The blocks leave the cache first and are given back
   // one by one as their rows are written, the rest also when a row fails. On a second core the sets
   // are compressed a few chunks of rows ahead of the writing.
-  std::vector<std::pair<std::string, void*>> rows;
-  rows.reserve(static_cast<std::size_t>(cache_->GetCount()));
-  cache_->TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
+  std::vector<std::pair<std::string, void*>> rows = detail::TakeInWordOrder(*cache_);
   std::size_t posted = 0;
   TFinally free_unposted([this, &rows, &posted] {
     for (std::size_t i = posted; i < rows.size(); ++i) cache_->FreeMemory(rows[i].second);
   });
-  SortByWord(rows);
   if (!rows.empty()) {
     CheckNil(bits_, kErrInvalidParameter);
     if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());

@@ -1,8 +1,33 @@
 #include "engine/lxMakeImages.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace lexhound::detail {
+
+std::vector<std::pair<std::string, void*>> TakeInWordOrder(TlxBaseCache& cache) {
+  std::vector<std::pair<std::string, void*>> rows;
+  rows.reserve(static_cast<std::size_t>(cache.GetCount()));
+  cache.TakeBlocks([&rows](const std::string& word, void* block) { rows.emplace_back(word, block); });
+  const auto by_word = [](const auto& a, const auto& b) { return a.first < b.first; };
+  const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(rows.size() / 2);
+  std::thread second_half;
+  if (rows.size() >= 65536 && std::thread::hardware_concurrency() > 1) {
+    try {
+      second_half = std::thread([&] { std::sort(middle, rows.end(), by_word); });
+    } catch (const std::system_error&) {
+      // Sorted here as a whole.
+    }
+  }
+  if (!second_half.joinable()) {
+    std::sort(rows.begin(), rows.end(), by_word);
+    return rows;
+  }
+  std::sort(rows.begin(), middle, by_word);
+  second_half.join();
+  std::inplace_merge(rows.begin(), middle, rows.end(), by_word);
+  return rows;
+}
 
 TRowImages::TRowImages(std::span<const TRow> rows, std::int32_t room, TImageFunc image_of)
     : rows_(rows), room_(static_cast<std::size_t>(room)), image_of_(std::move(image_of)) {

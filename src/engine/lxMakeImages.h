@@ -16,7 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "engine/lxBase.h"
+
 namespace lexhound::detail {
+
+// Takes every block out of `cache` (TlxBaseCache::TakeBlocks) and sorts the words by word, so that
+// their rows reach the words table's index sequentially instead of at random pages; on a second
+// core the halves of many rows are sorted side by side, then merged. The blocks are the caller's.
+std::vector<std::pair<std::string, void*>> TakeInWordOrder(TlxBaseCache& cache);
 
 class TRowImages {
  public:

@@ -1,7 +1,9 @@
-// TcvBits::OrDecompress against its definition: DecompressFrom into a set of its own, then OrBits.
+// TcvBits::OrDecompress and TcvBits::ElementsOf against their definitions: DecompressFrom into a set of
+// its own, then OrBits or a walk of its bits.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <random>
@@ -116,6 +118,72 @@ TEST(cvBitsOr, AgreesWithDecompressThenOrForEveryMethod) {
     }
   }
   EXPECT_EQ(methods, (std::set<std::int32_t>{1, 2, 3, 4, 5}));
+}
+
+// Lists `img` both ways (the in-memory form, as a stored row is read) and compares the elements
+// and errors. A failed listing must append nothing.
+void ExpectSameAsDecompressThenWalk(const std::vector<std::uint8_t>& img, std::int32_t max) {
+  // Room for every image a set of this capacity can have, whatever its Size field claims.
+  std::vector<std::uint8_t> room(img);
+  room.resize(std::max(room.size(), static_cast<std::size_t>(TcvBits(max).CompressBufferSize())) + 8, 0);
+  std::vector<std::int32_t> expected;
+  TcvBits row(max);
+  const Outcome reference = Attempt([&] {
+    row.DecompressFrom(room.data());
+    for (std::int32_t e = row.FirstSet(); e >= 0; e = row.NextSet(e)) expected.push_back(e);
+    return 0;
+  });
+  std::vector<std::int32_t> listed{-7};
+  const Outcome direct = Attempt([&] {
+    TcvBits::ElementsOf(room.data(), max, listed);
+    return 0;
+  });
+  ASSERT_EQ(direct.code, reference.code);
+  if (direct.code != 0) {
+    ASSERT_EQ(listed, std::vector<std::int32_t>{-7}) << "a failed listing appended elements";
+    return;
+  }
+  expected.insert(expected.begin(), -7);
+  ASSERT_EQ(listed, expected);
+}
+
+TEST(cvBitsElements, AgreesWithDecompressThenWalkForEveryMethod) {
+  std::mt19937 rng(5);
+  std::set<std::int32_t> methods;
+  for (std::int32_t max : {0, 7, 63, 1000, 70000, 200003}) {
+    for (double density : {0.0, 0.00002, 0.0003, 0.003, 0.02, 0.2, 0.5, 0.9, 1.0}) {
+      for (int round = 0; round < 3; ++round) {
+        const auto img = Compress(RandomSet(max, density, rng));
+        methods.insert(MethodOf(img));
+        SCOPED_TRACE(testing::Message() << "max " << max << " density " << density << " method " << MethodOf(img));
+        ExpectSameAsDecompressThenWalk(img, max);
+      }
+    }
+  }
+  EXPECT_EQ(methods, (std::set<std::int32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST(cvBitsElements, CorruptImagesGiveTheSameErrorsAndAppendNothing) {
+  std::mt19937 rng(13);
+  std::vector<TcvBits> rows;
+  for (double density : {0.0003, 0.003, 0.05, 0.5, 0.95}) rows.push_back(RandomSet(3000, density, rng));
+  TcvBits three(3000);
+  for (std::int32_t e : {5, 900, 2000}) three.SetBit(e);
+  rows.push_back(three);
+  for (const TcvBits& row : rows) {
+    const auto img = Compress(row);
+    SCOPED_TRACE(testing::Message() << "method " << MethodOf(img) << " size " << img.size());
+    for (std::size_t pos = 4; pos < img.size(); ++pos) {
+      for (std::uint8_t flip : {0x01, 0x04, 0x20, 0x80, 0xFF}) {
+        std::vector<std::uint8_t> bad = img;
+        bad[pos] ^= flip;
+        SCOPED_TRACE(testing::Message() << "byte " << pos << " ^ " << int{flip});
+        ExpectSameAsDecompressThenWalk(bad, 3000);
+      }
+    }
+  }
+  // A capacity too small for the image.
+  ExpectSameAsDecompressThenWalk(Compress(rows[3]), 999);
 }
 
 TEST(cvBitsOr, ReachesTheLastByteOfTheSet) {
