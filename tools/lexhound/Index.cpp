@@ -1,5 +1,6 @@
 #include "Index.h"
 
+#include <sqlite3.h>
 #include <csignal>
 #include <filesystem>
 
@@ -238,15 +239,19 @@ void TIndexSession::Open(bool check_lowest) {
 }
 
 void CheckLowestRecord(TDatabaseFile& file, const std::string& words, std::int32_t lowest) {
-  if (!file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) return;
-  TSQLiteQuery query;
-  query.SetDatabase(&file.Database());
-  query.SQL().SetText(std::string("SELECT lowest FROM ") + TlxCustomWordsSQLiteLink::kLocationsTable +
-                      " WHERE words = :t");
-  query.ParamByName("t").SetAsString(words);
-  query.Open();
-  if (query.Eof()) return;
-  const std::int64_t built_from = query.Fields(0)->AsInteger();
+  // Every search runs this: one statement straight on the connection, and no row (or no table of
+  // stored locations at all) means nothing to compare.
+  sqlite3_stmt* find = nullptr;
+  const std::string sql =
+      std::string("SELECT lowest FROM ") + TlxCustomWordsSQLiteLink::kLocationsTable + " WHERE words = ?1";
+  if (sqlite3_prepare_v2(file.Database().Handle(), sql.c_str(), -1, &find, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(find);
+    return;
+  }
+  sqlite3_bind_text(find, 1, words.data(), static_cast<int>(words.size()), SQLITE_STATIC);
+  const bool stored = sqlite3_step(find) == SQLITE_ROW;
+  const std::int64_t built_from = stored ? sqlite3_column_int64(find, 0) : lowest;
+  sqlite3_finalize(find);
   if (built_from != lowest)
     throw TCliError("the record with the lowest key (" + std::to_string(built_from) + ") of index '" + words +
                         "' is gone, so the index no longer fits the table; run lexhound make again",
