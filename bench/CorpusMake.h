@@ -4,6 +4,12 @@
 // "words", fields TITLE and BODY, location field ID, through the SQLite driver. The benchmarks set
 // what they vary on the links, cache and engine before Execute.
 
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
 #include <string>
 
 #include "data/sqlite/Connection.h"
@@ -73,5 +79,45 @@ struct TCorpusSearch {
   TSQLiteDatabase* db = nullptr;
   TlxSearch* search = nullptr;
 };
+
+// The value of the environment variable `name`, or `fallback` when it is unset or empty.
+inline std::string Env(const char* name, const char* fallback = "") {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? v : fallback;
+}
+
+// Runs `sql`; a failure ends the program with its message.
+inline void Exec(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "bench: %s: %s\n", sql.c_str(), error != nullptr ? error : "?");
+    sqlite3_free(error);
+    std::exit(1);
+  }
+}
+
+// Copies the corpus to `path` with our index (words table "words", words of up to 40 characters)
+// and, with `fts`, an FTS5 index with external content over the same columns (table "fts"). Made
+// once: later runs reuse it.
+inline void BuildIndexedCopy(const std::string& corpus, const std::string& path, bool fts) {
+  if (std::filesystem::exists(path)) return;
+  const std::string building = path + ".building";
+  std::filesystem::remove(building);
+  std::filesystem::copy_file(corpus, building);
+  {
+    TCorpusMake wiring(building);
+    wiring.words->SetWordFieldSize(40);
+    wiring.words->SetTransactions(std::numeric_limits<std::int32_t>::max());
+    wiring.make->Execute();
+  }
+  if (fts) {
+    sqlite3* db = nullptr;
+    sqlite3_open(building.c_str(), &db);
+    Exec(db, "CREATE VIRTUAL TABLE fts USING fts5(title, body, content='docs', content_rowid='id')");
+    Exec(db, "INSERT INTO fts(fts) VALUES('rebuild')");
+    sqlite3_close(db);
+  }
+  std::filesystem::rename(building, path);
+}
 
 }  // namespace lexhound::bench

@@ -33,47 +33,12 @@ namespace {
 using namespace lexhound;
 using Clock = std::chrono::steady_clock;
 
-std::string Env(const char* name, const char* fallback = "") {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : fallback;
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "match_bench: %s: %s\n", sql.c_str(), error != nullptr ? error : "?");
-    sqlite3_free(error);
-    std::exit(1);
-  }
-}
-
 std::int64_t Count(sqlite3* db, const std::string& sql) {
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
   const std::int64_t n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
   sqlite3_finalize(stmt);
   return n;
-}
-
-// Copies the corpus to `path` with our index (words table "words") and an FTS5 table over the
-// same columns (once; later runs reuse it).
-void BuildIndex(const std::string& corpus, const std::string& path) {
-  if (std::filesystem::exists(path)) return;
-  const std::string building = path + ".building";
-  std::filesystem::remove(building);
-  std::filesystem::copy_file(corpus, building);
-  {
-    bench::TCorpusMake wiring(building);
-    wiring.words->SetWordFieldSize(40);
-    wiring.words->SetTransactions(std::numeric_limits<std::int32_t>::max());
-    wiring.make->Execute();
-  }
-  sqlite3* db = nullptr;
-  sqlite3_open(building.c_str(), &db);
-  Exec(db, "CREATE VIRTUAL TABLE fts USING fts5(title, body, content='docs', content_rowid='id')");
-  Exec(db, "INSERT INTO fts(fts) VALUES('rebuild')");
-  sqlite3_close(db);
-  std::filesystem::rename(building, path);
 }
 
 // The least frequent word of the index with at least `hits` records (a common word that both
@@ -126,23 +91,23 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  const std::string corpus = Env("LEXHOUND_CORPUS");
+  const std::string corpus = bench::Env("LEXHOUND_CORPUS");
   if (corpus.empty()) {
     std::fprintf(stderr, "match_bench: set LEXHOUND_CORPUS (a corpus of make-corpus)\n");
     return 1;
   }
-  const std::string dir = Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-match-bench");
+  const std::string dir = bench::Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-match-bench");
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/match.db";
-  BuildIndex(corpus, path);
-  const std::int64_t hits = std::stoll(Env("LEXHOUND_MATCH_HITS", "10000"));
-  const int runs = std::max(1, std::stoi(Env("LEXHOUND_MATCH_RUNS", "7")));
+  bench::BuildIndexedCopy(corpus, path, true);
+  const std::int64_t hits = std::stoll(bench::Env("LEXHOUND_MATCH_HITS", "10000"));
+  const int runs = std::max(1, std::stoi(bench::Env("LEXHOUND_MATCH_RUNS", "7")));
 
   sqlite3* fts = nullptr;
   sqlite3_open(path.c_str(), &fts);
   // The memory map our connections use, so that both engines read pages the same way.
-  Exec(fts, "PRAGMA mmap_size = 2147418112");
-  const std::string word = Env("LEXHOUND_MATCH_WORD", CommonWord(fts, hits).c_str());
+  bench::Exec(fts, "PRAGMA mmap_size = 2147418112");
+  const std::string word = bench::Env("LEXHOUND_MATCH_WORD", CommonWord(fts, hits).c_str());
   if (word.empty()) {
     std::fprintf(stderr, "match_bench: no word has %lld hits\n", static_cast<long long>(hits));
     return 1;
@@ -160,13 +125,13 @@ int main() {
   std::int32_t copied = 0;
   // One warm-up run each, so that both start with the pages in the cache.
   ours.Run(word);
-  Exec(fts, fts_copy);
+  bench::Exec(fts, fts_copy);
   for (int r = 0; r < runs; ++r) {
     auto start = Clock::now();
     copied = ours.Run(word);
     ours_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     start = Clock::now();
-    Exec(fts, fts_copy);
+    bench::Exec(fts, fts_copy);
     fts_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   const std::int64_t fts_copied = Count(fts, "SELECT count(*) FROM fts_hits");

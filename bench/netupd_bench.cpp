@@ -42,11 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kClients = 4;
 
-std::string Env(const char* name, const char* fallback = "") {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : fallback;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "netupd_bench: %s\n", what.c_str());
   std::exit(1);
@@ -63,20 +58,6 @@ struct TEdit {
   std::int32_t id;
   std::string body;
 };
-
-// The corpus copied to `path` with its index (words table "words"), once; later runs reuse it.
-void BuildIndex(const std::string& corpus, const std::string& path) {
-  if (std::filesystem::exists(path)) return;
-  const std::string building = path + ".building";
-  std::filesystem::remove(building);
-  std::filesystem::copy_file(corpus, building);
-  {
-    bench::TCorpusMake wiring(building);
-    wiring.words->SetTransactions(2147483647);
-    wiring.make->Execute();
-  }
-  std::filesystem::rename(building, path);
-}
 
 // `count` edits of records above the lowest, each body with three of its words replaced by words
 // of other records; seeded, so every mode and run applies the same edits.
@@ -274,14 +255,14 @@ TServed RunServed(const std::string& path, const std::vector<TEdit>& edits) {
 }  // namespace
 
 int main() {
-  const std::string corpus = Env("LEXHOUND_CORPUS");
+  const std::string corpus = bench::Env("LEXHOUND_CORPUS");
   if (corpus.empty()) Fail("set LEXHOUND_CORPUS to the corpus database of make-corpus");
-  const std::string dir = Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-netupd-bench");
-  const int edit_count = std::max(kClients, std::atoi(Env("LEXHOUND_NETUPD_EDITS", "2000").c_str()));
-  const int runs = std::max(1, std::atoi(Env("LEXHOUND_NETUPD_RUNS", "3").c_str()));
+  const std::string dir = bench::Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-netupd-bench");
+  const int edit_count = std::max(kClients, std::atoi(bench::Env("LEXHOUND_NETUPD_EDITS", "2000").c_str()));
+  const int runs = std::max(1, std::atoi(bench::Env("LEXHOUND_NETUPD_RUNS", "3").c_str()));
   std::filesystem::create_directories(dir);
   const std::string indexed = dir + "/indexed.sqlite";
-  BuildIndex(corpus, indexed);
+  bench::BuildIndexedCopy(corpus, indexed, false);
   const std::vector<TEdit> edits = MakeEdits(indexed, edit_count);
 
   std::vector<double> direct, wall, busy;

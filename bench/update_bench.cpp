@@ -36,41 +36,6 @@ namespace {
 using namespace lexhound;
 using Clock = std::chrono::steady_clock;
 
-std::string Env(const char* name, const char* fallback = "") {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : fallback;
-}
-
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "update_bench: %s: %s\n", sql.c_str(), error != nullptr ? error : "?");
-    sqlite3_free(error);
-    std::exit(1);
-  }
-}
-
-// The corpus with our index (words table "words") and an FTS5 index with external content over the
-// same columns; made once and kept.
-void BuildBase(const std::string& corpus, const std::string& path) {
-  if (std::filesystem::exists(path)) return;
-  const std::string building = path + ".building";
-  std::filesystem::remove(building);
-  std::filesystem::copy_file(corpus, building);
-  {
-    bench::TCorpusMake wiring(building);
-    wiring.words->SetWordFieldSize(40);
-    wiring.words->SetTransactions(std::numeric_limits<std::int32_t>::max());
-    wiring.make->Execute();
-  }
-  sqlite3* db = nullptr;
-  sqlite3_open(building.c_str(), &db);
-  Exec(db, "CREATE VIRTUAL TABLE fts USING fts5(title, body, content='docs', content_rowid='id')");
-  Exec(db, "INSERT INTO fts(fts) VALUES('rebuild')");
-  sqlite3_close(db);
-  std::filesystem::rename(building, path);
-}
-
 struct Edit {
   std::int64_t id;
   std::string body;
@@ -222,19 +187,19 @@ double Median(const std::string& base, const std::string& copy, int runs,
 }  // namespace
 
 int main() {
-  const std::string corpus = Env("LEXHOUND_CORPUS");
+  const std::string corpus = bench::Env("LEXHOUND_CORPUS");
   if (corpus.empty()) {
     std::fprintf(stderr, "update_bench: set LEXHOUND_CORPUS to a corpus database of make-corpus\n");
     return 2;
   }
-  const std::string dir = Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-update-bench");
+  const std::string dir = bench::Env("LEXHOUND_BENCH_DIR", "/tmp/lexhound-update-bench");
   std::filesystem::create_directories(dir);
   const std::string base = dir + "/base.db";
   const std::string copy = dir + "/work.db";
-  BuildBase(corpus, base);
-  const auto edit_count = static_cast<std::size_t>(std::stoul(Env("LEXHOUND_UPDATE_EDITS", "1000")));
-  const auto batch_count = static_cast<std::size_t>(std::stoul(Env("LEXHOUND_UPDATE_BATCH", "10000")));
-  const int runs = std::stoi(Env("LEXHOUND_UPDATE_RUNS", "3"));
+  bench::BuildIndexedCopy(corpus, base, true);
+  const auto edit_count = static_cast<std::size_t>(std::stoul(bench::Env("LEXHOUND_UPDATE_EDITS", "1000")));
+  const auto batch_count = static_cast<std::size_t>(std::stoul(bench::Env("LEXHOUND_UPDATE_BATCH", "10000")));
+  const int runs = std::stoi(bench::Env("LEXHOUND_UPDATE_RUNS", "3"));
   const std::vector<Edit> edits = MakeEdits(base, std::max(edit_count, batch_count));
   const std::vector<Edit> single(edits.begin(), edits.begin() + static_cast<long>(edit_count));
   const std::vector<Edit> batch(edits.begin(), edits.begin() + static_cast<long>(batch_count));
@@ -248,9 +213,9 @@ int main() {
   const double fts_single = Median(base, copy, runs, [&](const std::string& path) {
     FtsEditing f(path);
     for (const Edit& e : single) {
-      Exec(f.db, "BEGIN");
+      bench::Exec(f.db, "BEGIN");
       f.Apply(e);
-      Exec(f.db, "COMMIT");
+      bench::Exec(f.db, "COMMIT");
     }
   });
   const double ours_batch = Median(base, copy, runs, [&](const std::string& path) {
@@ -265,9 +230,9 @@ int main() {
   });
   const double fts_batch = Median(base, copy, runs, [&](const std::string& path) {
     FtsEditing f(path);
-    Exec(f.db, "BEGIN");
+    bench::Exec(f.db, "BEGIN");
     for (const Edit& e : batch) f.Apply(e);
-    Exec(f.db, "COMMIT");
+    bench::Exec(f.db, "COMMIT");
   });
   auto plain = [&](std::int32_t transactions) {
     return Median(base, copy, runs, [&](const std::string& path) {

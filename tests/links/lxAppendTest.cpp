@@ -16,16 +16,6 @@
 namespace lexhound::test {
 namespace {
 
-template <typename F>
-void ExpectLexhoundError(F&& f, int code) {
-  try {
-    f();
-    ADD_FAILURE() << "no error, expected " << code;
-  } catch (const ELexhound& e) {
-    EXPECT_EQ(e.ErrorCode(), code) << e.what();
-  }
-}
-
 // A made index over the first records of the build rig's text table, and an append engine wired to
 // it the way an application wires one: links over the existing tables, a cache.
 class AppendRig {

@@ -22,16 +22,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-template <typename F>
-void ExpectLexhoundError(F&& f, int code) {
-  try {
-    f();
-    ADD_FAILURE() << "no error, expected " << code;
-  } catch (const ELexhound& e) {
-    EXPECT_EQ(e.ErrorCode(), code) << e.what();
-  }
-}
-
 // An index with a server updater and one client updater over the same database file, the server's
 // timer on an event loop whose clock the test moves.
 class NetRig {

@@ -20,6 +20,7 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "engine/lxBits.h"
 #include "engine/lxCache.h"
+#include "engine/lxConst.h"
 #include "engine/lxMake.h"
 #include "engine/lxUpdate.h"
 #include "support/TestSupport.h"
@@ -72,6 +73,18 @@ inline std::vector<std::int32_t> DecodeLocations(const std::string& stored, std:
   for (std::int32_t b = bits.FirstSet(); b >= 0; b = bits.NextSet(b)) result.push_back(base + b);
   EXPECT_EQ(static_cast<std::int32_t>(result.size()), bits.Count());
   return result;
+}
+
+// Expects `f` to raise ELexhound with `code` and the message table's text for it.
+template <typename F>
+void ExpectLexhoundError(F&& f, int code) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected " << code;
+  } catch (const ELexhound& e) {
+    EXPECT_EQ(e.ErrorCode(), code) << e.what();
+    EXPECT_EQ(e.what(), LexhoundMessage(code));
+  }
 }
 
 class SQLiteRig {

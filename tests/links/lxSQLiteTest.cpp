@@ -14,17 +14,6 @@
 namespace lexhound::test {
 namespace {
 
-template <typename F>
-void ExpectLexhoundError(F&& f, int code) {
-  try {
-    f();
-    ADD_FAILURE() << "no error, expected " << code;
-  } catch (const ELexhound& e) {
-    EXPECT_EQ(e.ErrorCode(), code) << e.what();
-    EXPECT_EQ(e.what(), LexhoundMessage(code));
-  }
-}
-
 // A search-side engine: reads the index's properties and a word's set through the links.
 class Reader : public TlxReadEngine {
  public:

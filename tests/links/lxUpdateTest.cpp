@@ -24,17 +24,6 @@
 namespace lexhound::test {
 namespace {
 
-template <typename F>
-void ExpectLexhoundError(F&& f, int code) {
-  try {
-    f();
-    ADD_FAILURE() << "no error, expected " << code;
-  } catch (const ELexhound& e) {
-    EXPECT_EQ(e.ErrorCode(), code) << e.what();
-    EXPECT_EQ(e.what(), LexhoundMessage(code));
-  }
-}
-
 // An index kept by an updater beside the build rig's text table, and the means to compare it with
 // a fresh build.
 class UpdateRig {
