@@ -122,12 +122,11 @@ void TlxBaseUpdate::SelectRecord() {
   SetLocation(text_link_->GetLocation());
 }
 
-bool TlxBaseUpdate::GrowFor(std::int32_t previous_highest) {
-  if (location_ <= previous_highest || bits_ == nullptr) return false;
+void TlxBaseUpdate::GrowFor(std::int32_t previous_highest) {
+  if (location_ <= previous_highest || bits_ == nullptr) return;
   bits_->BeforeState(*this, esUpdate);
   ResizeBuffer(bits_->CompressBufferSize());
   if (cache_ != nullptr) cache_->BeforeState(*this, esUpdate);
-  return true;
 }
 
 void TlxBaseUpdate::NoteLocations(const std::vector<std::int32_t>& locations, bool exists) {

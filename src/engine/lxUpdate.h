@@ -83,9 +83,9 @@ class TlxBaseUpdate : public TlxReadEngine {
   void DeleteWords();
   // The text link's location of the current record selects segment and offset.
   void SelectRecord();
-  // Grows the bit set, work buffer and cache blocks when `location` lies above the highest location
-  // the sets were sized for; returns whether it did.
-  bool GrowFor(std::int32_t location);
+  // Grows the bit set, work buffer and cache blocks when the current location lies above
+  // `previous_highest`, the highest location the sets were sized for.
+  void GrowFor(std::int32_t previous_highest);
   // Whether the words link keeps the locations of the records it indexes up to date through this
   // engine (an engine that applies requests of others cannot know which records exist).
   virtual bool KeepsLocations() const { return true; }

@@ -59,13 +59,7 @@ int RunAppend(const std::vector<std::string>& words) {
   append->SetTextLink(&session.TextLink());
   append->SetWordsLink(&session.WordsLink());
   append->SetCache(MakeOwned<TlxCache>(owner));
-  // The words link commits only the transactions it begins itself: this one is the command's.
-  TSQLiteDatabase& database = file.Database();
-  database.StartTransaction();
-  bool committed = false;
-  TFinally roll_back([&database, &committed] {
-    if (!committed && database.InTransaction()) database.Rollback();
-  });
+  TIndexTransaction transaction(file);
   // The index's settings are read afresh for the append engine; the table's range as it now stands.
   session.TextLink().Reset();
   append->Initialize();
@@ -99,8 +93,7 @@ int RunAppend(const std::vector<std::string>& words) {
   }
   if (append->Aborted() || TInterruptGuard::Interrupted())
     throw TCliError("append interrupted; index '" + words_table + "' left as it was", kExitInterrupted);
-  database.Commit();
-  committed = true;
+  transaction.Commit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("appended %lld records from key %d into %s: %lld words rows written, %.2f s\n",
               static_cast<long long>(records), start, words_table.c_str(), static_cast<long long>(merged),

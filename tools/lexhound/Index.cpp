@@ -74,6 +74,23 @@ TDatabaseFile::~TDatabaseFile() {
   }
 }
 
+TIndexTransaction::TIndexTransaction(TDatabaseFile& file) : database_(file.Database()) {
+  database_.StartWriteTransaction();
+}
+
+TIndexTransaction::~TIndexTransaction() {
+  if (committed_ || !database_.InTransaction()) return;
+  try {
+    database_.Rollback();
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): closing the connection rolls back all the same
+  }
+}
+
+void TIndexTransaction::Commit() {
+  database_.Commit();
+  committed_ = true;
+}
+
 void TDatabaseFile::BeginReading() {
   database_->StartTransaction();
   reading_ = true;

@@ -128,6 +128,22 @@ class TIndexSession {
   TlxSearch* search_ = nullptr;
 };
 
+// A command's changes to an index as one write transaction of its database: what is not committed
+// by Commit is rolled back when the guard goes, so a command that fails or is interrupted before its
+// end leaves the index as it was. Words links commit only transactions they begin themselves.
+class TIndexTransaction {
+ public:
+  explicit TIndexTransaction(TDatabaseFile& file);
+  ~TIndexTransaction();
+  TIndexTransaction(const TIndexTransaction&) = delete;
+  TIndexTransaction& operator=(const TIndexTransaction&) = delete;
+  void Commit();
+
+ private:
+  TSQLiteDatabase& database_;
+  bool committed_ = false;
+};
+
 // Ctrl-C: while installed, the first SIGINT only sets a flag, which the engine's Busy hook turns into
 // `engine.Abort()`; a second SIGINT ends the program the usual way.
 class TInterruptGuard {

@@ -16,9 +16,7 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
-#include "engine/lxConst.h"
 #include "engine/lxUpdate.h"
-#include "platform/Cleanup.h"
 
 namespace lexhound::cli {
 
@@ -92,48 +90,29 @@ int RunUpdate(const std::vector<std::string>& words_args) {
   TDatabaseFile file(args.Required("db"));
   const std::string table = args.Required("table");
   const std::string words = args.Get("words", DefaultWordsTable(table));
-  file.RequireTable(table);
-  file.RequireIndex(words, table);
+  TIndexSession session(file, table, words);
+  session.Open();
   const auto started = std::chrono::steady_clock::now();
 
   TComponent owner;
-  auto* text_table = MakeOwned<TSQLiteTable>(owner);
-  text_table->SetDatabase(&file.Database());
-  text_table->SetTableName(table);
-  auto* words_table = MakeOwned<TSQLiteTable>(owner);
-  words_table->SetDatabase(&file.Database());
-  words_table->SetTableName(words);
-  auto* text = MakeOwned<TlxTextSQLiteLink>(owner);
-  text->SetSQLiteTable(text_table);
-  auto* words_link = MakeOwned<TlxWordsSQLiteLink>(owner);
-  words_link->SetSQLiteTable(words_table);
+  TlxTextSQLiteLink& text = session.TextLink();
   auto* cache = MakeOwned<TlxCache>(owner);
   cache->SetMemoryLimit(65536);
   auto* update = MakeOwned<TlxUpdate>(owner);
-  update->SetTextLink(text);
-  update->SetWordsLink(words_link);
+  update->SetTextLink(&text);
+  update->SetWordsLink(&session.WordsLink());
   update->SetCache(cache);
   // Each word is written once, at the end.
   update->SetDelayedWrites(true);
 
-  TSQLiteDatabase& db = file.Database();
-  db.StartTransaction();
-  bool committed = false;
-  TFinally undo([&db, &committed] {
-    if (!committed && db.InTransaction()) db.Rollback();
-  });
-  try {
-    update->Initialize();
-  } catch (const ELexhound& e) {
-    if (e.ErrorCode() == kErrPropertiesNotFound || e.ErrorCode() == kErrInvalidWordsDataSet)
-      throw TCliError("table '" + words + "' is not a usable index (" + e.Message() + "); run lexhound make again");
-    throw;
-  }
-  const std::int32_t lowest = text->GetMinIndex();
-  const std::int32_t highest = text->GetMaxIndex();
+  TIndexTransaction transaction(file);
+  // The index's settings are read afresh for the updater; the table's range as it now stands.
+  text.Reset();
+  update->Initialize();
+  const std::int32_t lowest = text.GetMinIndex();
+  const std::int32_t highest = text.GetMaxIndex();
   if (lowest == TlxTextLink::kUnknownIndex)
     throw TCliError("table '" + table + "' holds no records; run lexhound make to index it again", kExitFailure);
-  CheckLowestRecord(file, words, lowest);
 
   // Cleared in one pass: every key given that the index can hold.
   TStBits gone(highest - lowest);
@@ -154,21 +133,20 @@ int RunUpdate(const std::vector<std::string>& words_args) {
   };
   progress.Phase("indexing records", since ? 0 : static_cast<std::int64_t>(keys.size()));
   if (since) {
-    if (text->GotoNearestLocation(since_key)) {
-      for (; !text->Eof() && !update->Aborted(); text->Next()) index_current();
+    if (text.GotoNearestLocation(since_key)) {
+      for (; !text.Eof() && !update->Aborted(); text.Next()) index_current();
     }
   } else {
     for (std::int32_t key : keys) {
       if (update->Aborted()) break;
-      if (text->GotoLocation(key)) index_current();
+      if (text.GotoLocation(key)) index_current();
     }
   }
   update->WriteCache();
   progress.Finish();
   if (update->Aborted() || TInterruptGuard::Interrupted())
     throw TCliError("update interrupted; index '" + words + "' left as it was", kExitInterrupted);
-  db.Commit();
-  committed = true;
+  transaction.Commit();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (since) {
     std::printf("updated %s: %lld records from key %d indexed, %.2f s\n", words.c_str(),
