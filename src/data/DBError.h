@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/Exception.h"
 
@@ -33,6 +36,27 @@ class EDatabaseError : public Exception {
   int native_error_;
   std::string sql_state_;
 };
+
+// Runs `work` again while it fails with an error that only says another connection or program
+// holds what it asked for (EDatabaseError::Busy), for up to `patience`, pausing between tries; `undo`
+// runs after each failed try, to take back what it left half done. Other errors, and a conflict that
+// outlasts `patience`, reach the caller.
+template <class Work, class Undo>
+void RetryWhileBusy(std::chrono::milliseconds patience, Work&& work, Undo&& undo) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    try {
+      work();
+      return;
+    } catch (const EDatabaseError& e) {
+      if (!e.Busy() || std::chrono::steady_clock::now() >= give_up) throw;
+      undo();
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+}
 
 // Raises EDatabaseError with `message`; a shorthand for the data layer's own checks.
 [[noreturn]] void DatabaseError(const std::string& message);

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
-#include <thread>
+#include <utility>
 
 #include "data/Connection.h"
 #include "data/DBError.h"
@@ -33,19 +33,9 @@ constexpr auto kBusyPatience = std::chrono::seconds(60);
 // edit or insert it left half done is cancelled before the next try.
 template <class F>
 void WhileBusy(TDataSet& queue, F&& work) {
-  const auto give_up = std::chrono::steady_clock::now() + kBusyPatience;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    try {
-      work();
-      return;
-    } catch (const EDatabaseError& e) {
-      if (!e.Busy() || std::chrono::steady_clock::now() >= give_up) throw;
-      if (queue.State() == TDataSetState::dsInsert || queue.State() == TDataSetState::dsEdit) queue.Cancel();
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(50));
-  }
+  RetryWhileBusy(kBusyPatience, std::forward<F>(work), [&queue] {
+    if (queue.State() == TDataSetState::dsInsert || queue.State() == TDataSetState::dsEdit) queue.Cancel();
+  });
 }
 
 // Makes `self` hold `value` as its queue, told when the queue goes away.

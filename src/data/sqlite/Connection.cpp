@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "data/sqlite/Handle.h"
 
@@ -226,23 +225,19 @@ void TSQLiteDatabase::StartTransaction() {
 }
 
 void TSQLiteDatabase::WriteTransaction(const std::function<void()>& work, std::chrono::milliseconds patience) {
-  const auto give_up = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    try {
-      StartWriteTransaction();
-      try {
-        work();
-        Commit();
-        return;
-      } catch (...) {
-        if (InTransaction()) Rollback();
-        throw;
-      }
-    } catch (const EDatabaseError& e) {
-      if (!e.Busy() || std::chrono::steady_clock::now() >= give_up) throw;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  RetryWhileBusy(
+      patience,
+      [&] {
+        StartWriteTransaction();
+        try {
+          work();
+          Commit();
+        } catch (...) {
+          if (InTransaction()) Rollback();
+          throw;
+        }
+      },
+      [] {});
 }
 
 void TSQLiteDatabase::StartWriteTransaction() {
