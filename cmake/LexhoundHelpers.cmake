@@ -47,7 +47,9 @@ function(lexhound_add_layer name kind)
   else()
     add_library(${name} ${kind} ${sources})
   endif()
-  target_link_libraries(${name} PUBLIC lexhound_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # The project's own compile settings (warnings, sanitizers, src/ as include folder) stay out of
+  # what an installed library asks of its users.
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:lexhound_options> ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # lexhound_add_test(NAME DIRS dir... DEPS target...): one GoogleTest binary per layer.
