@@ -38,10 +38,11 @@ lexhound_external(PostgreSQL::PostgreSQL FIND PostgreSQL PKG_CONFIG libpq)
 # lexhound_install_library(TARGET COMPONENT name HEADERS dir... [INTERNAL header...])
 #   Makes the shared library TARGET part of the installation: versioned with a SONAME, installed with
 #   the headers of each of HEADERS (folders relative to src/, e.g. "data/sqlite") less the INTERNAL
-#   ones (paths relative to src/; *Int.h headers are always internal), exported as the imported
-#   target Lexhound::<name> of the package's component <name> (also an alias in this build), and
-#   described by the pkg-config file lexhound-<name in lower case>.pc. The libraries it links are
-#   read when the package is written (lexhound_install_package), so declare it after the target.
+#   ones (paths relative to src/; the *Int.h headers of a unit split in several files are always
+#   internal), exported as the imported target Lexhound::<name> of the package's component <name>
+#   (also an alias in this build), and described by the pkg-config file lexhound-<name in lower
+#   case>.pc. The libraries it links are read when the package is written (lexhound_install_package):
+#   an outside one needs a lexhound_external line above.
 function(lexhound_install_library target)
   cmake_parse_arguments(ARG "" "COMPONENT" "HEADERS;INTERNAL" ${ARGN})
   if(NOT TARGET ${target})
@@ -176,6 +177,7 @@ function(lexhound_install_package)
     lexhound_component_closure(${component} "${components}" closure)
     string(APPEND table "set(_lexhound_${component}_closure ${closure})\n")
   endforeach()
+  list(JOIN components ", " LEXHOUND_COMPONENT_NAMES)
   set(LEXHOUND_COMPONENTS "${components}")
   set(LEXHOUND_COMPONENT_TABLE "${table}")
 
