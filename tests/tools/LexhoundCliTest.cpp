@@ -937,8 +937,10 @@ TEST_F(LexhoundCli, HostileNamesOnAFileReachNoOtherTable) {
       {{"search", "--db", path_, "--table", drop, "cat"}, "table '" + drop + "' not found"},
       {{"search", "--db", path_, "--table", "docs", "--words", "keep'; DROP TABLE keep; --", "cat"},
        "words table 'keep'; DROP TABLE keep; --' not found"},
-      {{"make", "--db", path_, "--table", "docs", "--key", drop, "--fields", "body"}, "field '" + drop + "' not found"},
-      {{"make", "--db", path_, "--table", "docs", "--key", "id", "--fields", "body," + drop}, "not found in table 'docs'"},
+      {{"make", "--db", path_, "--table", "docs", "--key", drop, "--fields", "body"},
+       "field '" + drop + "' not found"},
+      {{"make", "--db", path_, "--table", "docs", "--key", "id", "--fields", "body," + drop},
+       "not found in table 'docs'"},
       {{"stats", "--db", path_, "--table", "docs", "--words", drop}, "not found"},
   };
   for (const Case& c : cases) {
@@ -975,7 +977,8 @@ class LexhoundServer : public ::testing::Test {
     PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
     std::string text;
     if (PQresultStatus(result) == PGRES_TUPLES_OK) {
-      for (int row = 0; row < PQntuples(result); ++row) text += (row ? "|" : "") + std::string(PQgetvalue(result, row, 0));
+      for (int row = 0; row < PQntuples(result); ++row)
+        text += (row ? "|" : "") + std::string(PQgetvalue(result, row, 0));
     } else if (PQresultStatus(result) != PGRES_COMMAND_OK) {
       ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
     }
@@ -1000,7 +1003,8 @@ TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
   const std::vector<Case> cases = {
       {{"search", "--dsn", dsn_, "--table", "nope", "cat"}, "table 'nope' not found"},
       {{"search", "--dsn", dsn_, "--table", "notes", "cat"}, "table 'notes' has no index"},
-      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "keep", "cat"}, "'keep' is not a Lexhound words table"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "keep", "cat"},
+       "'keep' is not a Lexhound words table"},
       {{"hints", "--dsn", dsn_, "--table", "nope", "cat"}, "table 'nope' not found"},
       {with(make, {"--key", "title"}), "is not an integer field"},
       {with(make, {"--key", "nope"}), "field 'nope' not found"},
@@ -1030,14 +1034,18 @@ TEST_F(LexhoundServer, NamesMustBePlain) {
   };
   const std::vector<Case> cases = {
       {{"search", "--dsn", dsn_, "--table", drop, "cat"}, "--table needs a plain table name"},
-      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "\"keep\"", "cat"}, "--words needs a plain table name"},
-      {{"search", "--dsn", dsn_, "--table", "docs", "--into", "keep\"--", "cat"}, "--into needs a plain table name"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "\"keep\"", "cat"},
+       "--words needs a plain table name"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--into", "keep\"--", "cat"},
+       "--into needs a plain table name"},
       {{"search", "--dsn", dsn_, "--table", "docs", "--show", "title,body; DROP TABLE keep", "cat"},
        "--show needs a plain field name"},
-      {{"make", "--dsn", dsn_, "--table", "docs", "--key", "id'--", "--fields", "body"}, "--key needs a plain field name"},
+      {{"make", "--dsn", dsn_, "--table", "docs", "--key", "id'--", "--fields", "body"},
+       "--key needs a plain field name"},
       {{"make", "--dsn", dsn_, "--table", "docs", "--key", "id", "--fields", "body,\"title\""},
        "--fields needs a plain field name"},
-      {{"convert", "--dsn", dsn_, "--table", "docs", "--to-words", "1st"}, "--to-words needs a plain table name"},
+      {{"convert", "--dsn", dsn_, "--table", "docs", "--to-words", "1st"},
+       "--to-words needs a plain table name"},
       {{"client-edit", "--dsn", dsn_, "--table", "docs", "--queue", "q", "--key", "101", "--set", "body)=x"},
        "--set needs a plain field name"},
       {{"search", "--dsn", dsn_, "--table", std::string(64, 'd'), "cat"}, "which PostgreSQL would cut"},

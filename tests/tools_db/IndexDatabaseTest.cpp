@@ -27,10 +27,10 @@ struct Backend {
   const char* blob_type;
 };
 
-const Backend kSQLite{"SQLite", [](const std::string& kind, const std::string& table) { return table + ":" + kind; },
-                      "BLOB"};
-const Backend kPostgreSQL{"PostgreSQL", [](const std::string& kind, const std::string& table) { return kind + table; },
-                          "BYTEA"};
+const Backend kSQLite{
+    "SQLite", [](const std::string& kind, const std::string& table) { return table + ":" + kind; }, "BLOB"};
+const Backend kPostgreSQL{
+    "PostgreSQL", [](const std::string& kind, const std::string& table) { return kind + table; }, "BYTEA"};
 
 class IndexDatabase : public ::testing::TestWithParam<Backend> {
  protected:
@@ -43,28 +43,34 @@ class IndexDatabase : public ::testing::TestWithParam<Backend> {
     }
     LEXHOUND_REQUIRE_PG(conninfo);
     db_ = std::make_unique<cli::TPGServerDatabase>(conninfo);
-    for (const char* table : {"docs", "notes", "w", "w_building", "other", "lexhound_locations", "lexhound_results"})
+    for (const char* table :
+         {"docs", "notes", "w", "w_building", "other", "lexhound_locations", "lexhound_results"})
       db_->Execute(std::string("DROP TABLE IF EXISTS ") + table);
   }
 
   // A words table with one word; its indexes named as the engine's links name them.
   void MakeWordsTable(const std::string& table, const std::string& word) {
-    db_->Execute("CREATE TABLE " + table + " (lxWord VARCHAR(20) NOT NULL, lxCount INTEGER, lxSize INTEGER, lxBlob " +
+    db_->Execute("CREATE TABLE " + table +
+                 " (lxWord VARCHAR(20) NOT NULL, lxCount INTEGER, lxSize INTEGER, lxBlob " +
                  GetParam().blob_type + ")");
     for (const char* kind : {"lxWord", "lxLike"})
-      db_->Execute("CREATE INDEX " + cli::QuoteName(GetParam().index_name(kind, table)) + " ON " + table + " (lxWord)");
+      db_->Execute("CREATE INDEX " + cli::QuoteName(GetParam().index_name(kind, table)) + " ON " + table +
+                   " (lxWord)");
     db_->Execute("INSERT INTO " + table + " VALUES (:p1, 1, 4, NULL)", {TValue(word)});
   }
 
   std::string Text(const std::string& sql) {
     std::string text;
-    db_->Select(sql, {}, [&](TCustomQuery& q) { text += (text.empty() ? "" : "|") + q.Fields(0)->AsString(); });
+    db_->Select(sql, {},
+                [&](TCustomQuery& q) { text += (text.empty() ? "" : "|") + q.Fields(0)->AsString(); });
     return text;
   }
 
   void StoreLocations() {
-    db_->Execute(std::string("CREATE TABLE lexhound_locations (words TEXT PRIMARY KEY, lowest INTEGER NOT NULL, "
-                             "highest INTEGER NOT NULL, locations ") + GetParam().blob_type + " NOT NULL)");
+    db_->Execute(
+        std::string("CREATE TABLE lexhound_locations (words TEXT PRIMARY KEY, lowest INTEGER NOT NULL, "
+                    "highest INTEGER NOT NULL, locations ") +
+        GetParam().blob_type + " NOT NULL)");
     db_->Execute("INSERT INTO lexhound_locations VALUES ('w', 1, 9, :p1), ('w_building', 101, 108, :p2)",
                  {TValue(std::string("old")), TValue(std::string("new"))});
   }

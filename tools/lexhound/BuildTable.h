@@ -1,8 +1,8 @@
 #pragma once
 
 // Words tables written beside the one they replace: make and convert build into "<words>_building"
-// and swap it in (TIndexDatabase::SwapIn) only once complete, so that a failed or interrupted run leaves an existing index
-// exactly as it was.
+// and swap it in (TIndexDatabase::SwapIn) only once complete, so that a failed or interrupted run leaves an
+// existing index exactly as it was.
 
 #include <cstdint>
 #include <string>

@@ -84,7 +84,8 @@ int RunConvert(const std::vector<std::string>& words) {
     return kExitOk;
   }
   const auto segment_size = args.Integer("segment-size", 0, 1, 2147483632);
-  if (args.Has("dsn") && args.Has("to-db")) throw TCliError("--to-db needs --db: a server's index is converted within its database");
+  if (args.Has("dsn") && args.Has("to-db"))
+    throw TCliError("--to-db needs --db: a server's index is converted within its database");
   const std::unique_ptr<TIndexDatabase> source = OpenDatabase(args);
   const auto* source_file = dynamic_cast<TSQLiteDatabaseFile*>(source.get());
   const std::string table = args.Required("table");
@@ -94,7 +95,8 @@ int RunConvert(const std::vector<std::string>& words) {
   if (to_db.empty()) throw TCliError("option --to-db needs a value");
   if (to_words.empty()) throw TCliError("option --to-words needs a value");
   std::error_code ec;
-  const bool same_file = source_file == nullptr || std::filesystem::equivalent(source_file->Path(), to_db, ec);
+  const bool same_file =
+      source_file == nullptr || std::filesystem::equivalent(source_file->Path(), to_db, ec);
   if (same_file && SameName(source_words, to_words))
     throw TCliError("cannot convert index '" + source_words + "' onto itself; choose another --to-words or --to-db");
 
@@ -153,9 +155,9 @@ int RunConvert(const std::vector<std::string>& words) {
   }
   if (aborted) {
     target.DropTable(build);
-    throw TCliError("convert interrupted; " +
-                        (target.TableExists(to_words) ? "words table '" + to_words + "' left as it was"
-                                                           : std::string("no words table written")),
+    throw TCliError("convert interrupted; " + (target.TableExists(to_words)
+                                                   ? "words table '" + to_words + "' left as it was"
+                                                   : std::string("no words table written")),
                     kExitInterrupted);
   }
   try {
@@ -167,11 +169,11 @@ int RunConvert(const std::vector<std::string>& words) {
   if (other_file) other_file->Keep();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const TWordsTableStats stats = MadeTableStats(target, to_words, segment_size > 0);
-  std::printf("converted %s into %s%s: %lld words, %lld rows, %s, %.2f s, words table %s\n", source_words.c_str(),
-              to_words.c_str(), same_file ? "" : (" of " + to_db).c_str(), static_cast<long long>(stats.words),
-              static_cast<long long>(stats.rows),
-              segment_size > 0 ? ("segments of " + std::to_string(segment_size)).c_str() : "one segment", seconds,
-              FormatBytes(target.TableBytes(to_words)).c_str());
+  std::printf("converted %s into %s%s: %lld words, %lld rows, %s, %.2f s, words table %s\n",
+              source_words.c_str(), to_words.c_str(), same_file ? "" : (" of " + to_db).c_str(),
+              static_cast<long long>(stats.words), static_cast<long long>(stats.rows),
+              segment_size > 0 ? ("segments of " + std::to_string(segment_size)).c_str() : "one segment",
+              seconds, FormatBytes(target.TableBytes(to_words)).c_str());
   return kExitOk;
 }
 

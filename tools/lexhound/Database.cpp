@@ -41,14 +41,15 @@ std::string QuoteName(const std::string& name) {
 
 bool IsPlainName(const std::string& name) {
   bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
-  for (const char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$');
+  for (const char c : name)
+    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$');
   return plain;
 }
 
 void CheckPlainName(const std::string& name, const std::string& option, const std::string& kind) {
   if (!IsPlainName(name))
-    throw TCliError("--" + option + " needs a plain " + kind + " name (letters, digits, _ and $, not first a digit or $), not '" +
-                    name + "'");
+    throw TCliError("--" + option + " needs a plain " + kind +
+                    " name (letters, digits, _ and $, not first a digit or $), not '" + name + "'");
 }
 
 void TIndexDatabase::CheckName(const std::string&, const std::string&, const std::string&) const {}
@@ -76,7 +77,8 @@ void TIndexDatabase::RequireTable(const std::string& table) {
 
 void TIndexDatabase::RequireIndex(const std::string& words, const std::string& table) {
   if (!TableExists(words))
-    throw TCliError("table '" + table + "' has no index: words table '" + words + "' not found (run lexhound make)");
+    throw TCliError("table '" + table + "' has no index: words table '" + words +
+                    "' not found (run lexhound make)");
   if (!IsWordsTable(words)) throw TCliError("table '" + words + "' is not a Lexhound words table");
 }
 
@@ -132,7 +134,8 @@ TIndexTransaction::~TIndexTransaction() {
   if (committed_ || !connection_.InTransaction()) return;
   try {
     connection_.Rollback();
-  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): closing the connection rolls back all the same
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): closing the connection rolls back all
+                                     // the same
   }
 }
 
@@ -149,7 +152,8 @@ std::optional<std::int64_t> TIndexDatabase::StoredLowest(const std::string& word
   if (!TableExists(kLocationsTable)) return std::nullopt;
   TCustomConnection& connection = Connection();
   const std::unique_ptr<detail::TStatement> find = connection.PrepareStatement(
-      std::string("SELECT lowest FROM ") + kLocationsTable + " WHERE words = " + connection.Placeholder(0), 1);
+      std::string("SELECT lowest FROM ") + kLocationsTable + " WHERE words = " + connection.Placeholder(0),
+      1);
   find->Bind(0, TValue(words), TFieldType::ftString);
   const std::unique_ptr<detail::TRowSource> rows = find->Open();
   std::vector<TValue> cells;
@@ -178,7 +182,8 @@ bool TIndexDatabase::IsResultTable(const std::string& table) {
 void TIndexDatabase::MoveLocations(const std::string& from, const std::string& to) {
   if (!TableExists(kLocationsTable)) return;
   Execute(std::string("DELETE FROM ") + kLocationsTable + " WHERE words = :p1", {TValue(to)});
-  Execute(std::string("UPDATE ") + kLocationsTable + " SET words = :p1 WHERE words = :p2", {TValue(to), TValue(from)});
+  Execute(std::string("UPDATE ") + kLocationsTable + " SET words = :p1 WHERE words = :p2",
+          {TValue(to), TValue(from)});
 }
 
 void TIndexDatabase::DropTable(const std::string& table) {
@@ -194,7 +199,8 @@ TCommandSyntax WithDatabaseOptions(TCommandSyntax syntax, const std::string& wha
   syntax.options.insert(
       syntax.options.begin(),
       {{"db", "FILE", "SQLite database file" + (what.empty() ? "" : " " + what)},
-       {"dsn", "CONN", "PostgreSQL database instead of --db: postgresql://... or a libpq connection string"}});
+       {"dsn", "CONN",
+        "PostgreSQL database instead of --db: postgresql://... or a libpq connection string"}});
   return syntax;
 }
 

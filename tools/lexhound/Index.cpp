@@ -18,13 +18,15 @@ extern "C" void OnSigInt(int) { g_interrupted = 1; }
 
 TWordsTableStats WordsTableStats(TIndexDatabase& database, const std::string& words) {
   TWordsTableStats stats;
-  database.Select("SELECT count(*) AS row_count, count(DISTINCT lxWord) AS word_count, COALESCE(SUM(lxSize), 0) AS "
-                  "bytes FROM " + database.SqlName(words) + " WHERE lxSize > 0",
-                  {}, [&](TCustomQuery& q) {
-                    stats.rows = q.Fields(0)->AsLargeInt();
-                    stats.words = q.Fields(1)->AsLargeInt();
-                    stats.stored_bytes = q.Fields(2)->AsLargeInt();
-                  });
+  database.Select(
+      "SELECT count(*) AS row_count, count(DISTINCT lxWord) AS word_count, COALESCE(SUM(lxSize), 0) AS "
+      "bytes FROM " +
+          database.SqlName(words) + " WHERE lxSize > 0",
+      {}, [&](TCustomQuery& q) {
+        stats.rows = q.Fields(0)->AsLargeInt();
+        stats.words = q.Fields(1)->AsLargeInt();
+        stats.stored_bytes = q.Fields(2)->AsLargeInt();
+      });
   return stats;
 }
 

@@ -28,7 +28,8 @@ std::vector<TOptionSyntax> IntoOptions() {
   };
 }
 
-TResultTable::TResultTable(TIndexDatabase& database, const TArgs& args, const std::vector<std::string>& in_use)
+TResultTable::TResultTable(TIndexDatabase& database, const TArgs& args,
+                           const std::vector<std::string>& in_use)
     : database_(database), name_(args.Get("into")) {
   CheckPlainName(name_, "into", "table");
   for (const std::string& used : in_use)

@@ -18,8 +18,8 @@ namespace lexhound::cli {
 class TResultTable {
  public:
   // Refuses (exit status 2) before anything changes: a name that is not plain, a table the command
-  // reads (`in_use`), one of lexhound's own or of the engine, and an existing table that is not a result table of
-  // lexhound unless --replace is given. --match-limit and --transactions set the match maker.
+  // reads (`in_use`), one of lexhound's own or of the engine, and an existing table that is not a result
+  // table of lexhound unless --replace is given. --match-limit and --transactions set the match maker.
   TResultTable(TIndexDatabase& database, const TArgs& args, const std::vector<std::string>& in_use);
   ~TResultTable();
 

@@ -34,7 +34,8 @@ const TCommandSyntax& MakeSyntax() {
       "replaces the old one only when complete: a failed or interrupted make leaves it as it was.",
       {
           {"table", "T", "table of the records"},
-          {"key", "FIELD", "integer field that identifies a record (with an index, or the INTEGER PRIMARY KEY)"},
+          {"key", "FIELD",
+           "integer field that identifies a record (with an index, or the INTEGER PRIMARY KEY)"},
           {"fields", "F1,F2,...", "fields to index"},
           {"words", "TABLE", "words table to write (default T_words)"},
           {"segment-size", "N", "records per segment of location sets (default: one segment)"},
@@ -48,7 +49,8 @@ const TCommandSyntax& MakeSyntax() {
           {"word-size", "N", "width of the word column, 5..40 (default 20)"},
           {"like-size", "N", "width of the sound-alike column, 0..40 (default 5; 0: none)"},
           {"bytes-size", "N", "bytes of each set kept beside the word, 0 or 24..1024 (default 28)"},
-          {"transactions", "N", "rows written per transaction (default: all rows in one; 0: each row on its own)"},
+          {"transactions", "N",
+           "rows written per transaction (default: all rows in one; 0: each row on its own)"},
           {"cache-memory", "KB", "memory limit of the word cache in kilobytes (default 65536)"},
           {"limit", "N", "index at most N records"},
       },
@@ -203,9 +205,9 @@ int RunMake(const std::vector<std::string>& words) {
   }
   if (aborted) {
     database->DropTable(s.build);
-    throw TCliError("make interrupted; " +
-                        (database->TableExists(s.words) ? "words table '" + s.words + "' left as it was"
-                                                   : std::string("no words table written")),
+    throw TCliError("make interrupted; " + (database->TableExists(s.words)
+                                                ? "words table '" + s.words + "' left as it was"
+                                                : std::string("no words table written")),
                     kExitInterrupted);
   }
   try {
@@ -216,8 +218,8 @@ int RunMake(const std::vector<std::string>& words) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const TWordsTableStats stats = MadeTableStats(*database, s.words, segment_size > 0);
-  std::printf("made %s: %d records, %lld words, %lld rows, %.2f s, words table %s\n", s.words.c_str(), records,
-              static_cast<long long>(stats.words), static_cast<long long>(stats.rows), seconds,
+  std::printf("made %s: %d records, %lld words, %lld rows, %.2f s, words table %s\n", s.words.c_str(),
+              records, static_cast<long long>(stats.words), static_cast<long long>(stats.rows), seconds,
               FormatBytes(database->TableBytes(s.words)).c_str());
   return kExitOk;
 }

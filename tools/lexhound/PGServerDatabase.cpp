@@ -26,7 +26,8 @@ std::string QuotedValue(const std::string& value) {
 }
 
 [[noreturn]] void LinksNotBuilt() {
-  throw TCliError("PostgreSQL links are not built yet: with --dsn this command cannot open the tables; use --db");
+  throw TCliError(
+      "PostgreSQL links are not built yet: with --dsn this command cannot open the tables; use --db");
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ std::string TPGServerDatabase::SqlName(const std::string& name) const {
   return QuoteName(folded);
 }
 
-void TPGServerDatabase::CheckName(const std::string& name, const std::string& option, const std::string& kind) const {
+void TPGServerDatabase::CheckName(const std::string& name, const std::string& option,
+                                  const std::string& kind) const {
   CheckPlainName(name, option, kind);
   if (name.size() > kMaxNameLength)
     throw TCliError("--" + option + " names a " + kind + " of more than " + std::to_string(kMaxNameLength) +
@@ -86,23 +88,27 @@ bool TPGServerDatabase::TableExists(const std::string& table) {
 
 std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
   std::vector<TColumn> columns;
-  Select("SELECT a.attname::text AS name, pg_catalog.format_type(a.atttypid, a.atttypmod) AS type "
-         "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
-         "AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text)) AND a.attnum > 0 "
-         "AND NOT a.attisdropped ORDER BY a.attnum",
-         {TValue(table)}, [&](TCustomQuery& q) { columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()}); });
+  Select(
+      "SELECT a.attname::text AS name, pg_catalog.format_type(a.atttypid, a.atttypmod) AS type "
+      "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+      "AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text)) AND a.attnum > 0 "
+      "AND NOT a.attisdropped ORDER BY a.attnum",
+      {TValue(table)}, [&](TCustomQuery& q) {
+        columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()});
+      });
   return columns;
 }
 
 bool TPGServerDatabase::HasIndexOn(const std::string& table, const std::string& column) {
   bool found = false;
-  Select("SELECT 1 AS found FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-         "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
-         "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text)) "
-         "AND lower(a.attname::text) = lower(CAST(:p2 AS text)) AND i.indpred IS NULL",
-         {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
+  Select(
+      "SELECT 1 AS found FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+      "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text)) "
+      "AND lower(a.attname::text) = lower(CAST(:p2 AS text)) AND i.indpred IS NULL",
+      {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
   return found;
 }
 
@@ -120,7 +126,8 @@ void TPGServerDatabase::BeginReading() {
 
 void TPGServerDatabase::MarkResultTable(const std::string& table) {
   Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable + " (name TEXT PRIMARY KEY)");
-  Execute(std::string("INSERT INTO ") + kResultsTable + " VALUES (:p1) ON CONFLICT DO NOTHING", {TValue(table)});
+  Execute(std::string("INSERT INTO ") + kResultsTable + " VALUES (:p1) ON CONFLICT DO NOTHING",
+          {TValue(table)});
 }
 
 void TPGServerDatabase::SwapIn(const std::string& build, const std::string& words) {
@@ -129,16 +136,19 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
     if (TableExists(words)) Execute("DROP TABLE " + SqlName(words));
     Execute("ALTER TABLE " + SqlName(build) + " RENAME TO " + SqlName(words));
     std::vector<std::string> indexes;
-    Select("SELECT ci.relname::text AS name FROM pg_catalog.pg_index i "
-           "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-           "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-           "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text))",
-           {TValue(words)}, [&](TCustomQuery& q) { indexes.push_back(q.Fields(0)->AsBytes()); });
+    Select(
+        "SELECT ci.relname::text AS name FROM pg_catalog.pg_index i "
+        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid JOIN pg_catalog.pg_class c ON c.oid = "
+        "i.indrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text))",
+        {TValue(words)}, [&](TCustomQuery& q) { indexes.push_back(q.Fields(0)->AsBytes()); });
     // The server keeps the names in lower case, as it resolved them when the links created them.
     const std::string old_suffix = SqlName(build).substr(1, SqlName(build).size() - 2);
     const std::string new_suffix = SqlName(words).substr(1, SqlName(words).size() - 2);
     for (const std::string& index : indexes) {
-      if (index.size() < old_suffix.size() || index.compare(index.size() - old_suffix.size(), old_suffix.size(), old_suffix) != 0)
+      if (index.size() < old_suffix.size() ||
+          index.compare(index.size() - old_suffix.size(), old_suffix.size(), old_suffix) != 0)
         continue;
       Execute("ALTER INDEX " + QuoteName(index) + " RENAME TO " +
               QuoteName(index.substr(0, index.size() - old_suffix.size()) + new_suffix));
@@ -153,7 +163,9 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
 
 // Where the PostgreSQL driver's links and datasets come in.
 TlxTextDataSetLink* TPGServerDatabase::NewTextLink(TComponent&, const std::string&, bool) { LinksNotBuilt(); }
-TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent&, const std::string&, bool) { LinksNotBuilt(); }
+TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent&, const std::string&, bool) {
+  LinksNotBuilt();
+}
 TDataSet* TPGServerDatabase::NewTable(TComponent&, const std::string&) { LinksNotBuilt(); }
 
 std::unique_ptr<TIndexDatabase> OpenServerDatabase(const std::string& dsn) {

@@ -4,8 +4,8 @@
 // Both switch the database file to write-ahead logging: the clients append to the queue while the
 // server reads it and writes the words table, and none of them waits for the others' reads.
 
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -39,7 +39,8 @@ const TCommandSyntax& ServeSyntax() {
       },
       0,
       0};
-  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table, its index and the queue");
+  static const TCommandSyntax with_database =
+      WithDatabaseOptions(syntax, "of the table, its index and the queue");
   return with_database;
 }
 
@@ -63,7 +64,8 @@ const TCommandSyntax& ClientEditSyntax() {
       },
       0,
       0};
-  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table, its index and the queue");
+  static const TCommandSyntax with_database =
+      WithDatabaseOptions(syntax, "of the table, its index and the queue");
   return with_database;
 }
 
@@ -77,7 +79,8 @@ void CheckQueue(TIndexDatabase& database, const std::string& queue, const std::s
   if (queue.empty()) throw TCliError("missing option --queue");
   if (!IsPlainName(queue) || queue.size() > 64)
     throw TCliError("queue name '" + queue + "' is not a plain name (letters, digits and _, at most 64)");
-  if (SameName(queue, table) || SameName(queue, words) || SameName(queue.substr(0, std::strlen(database.SystemPrefix())), database.SystemPrefix()) ||
+  if (SameName(queue, table) || SameName(queue, words) ||
+      SameName(queue.substr(0, std::strlen(database.SystemPrefix())), database.SystemPrefix()) ||
       SameName(queue.substr(0, 9), "lexhound_"))
     throw TCliError("queue name '" + queue + "' is taken by another table");
   if (!database.TableExists(queue)) return;
@@ -182,7 +185,8 @@ int RunServe(const std::vector<std::string>& words) {
     throw;
   }
   std::printf("serving %s of %s, queue %s, every %lld ms\n", session.TableName().c_str(),
-              session.Database().Name().c_str(), session.QueueName().c_str(), static_cast<long long>(interval));
+              session.Database().Name().c_str(), session.QueueName().c_str(),
+              static_cast<long long>(interval));
   report();
   while (!server->Aborted() && !TInterruptGuard::Interrupted()) {
     loop->RunFor(20);

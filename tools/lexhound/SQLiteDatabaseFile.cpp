@@ -59,17 +59,20 @@ bool TSQLiteDatabaseFile::TableExists(const std::string& table) {
 std::vector<TColumn> TSQLiteDatabaseFile::Columns(const std::string& table) {
   std::vector<TColumn> columns;
   Select("SELECT name, COALESCE(type, '') AS type FROM pragma_table_info(:p1)", {TValue(table)},
-         [&](TCustomQuery& q) { columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()}); });
+         [&](TCustomQuery& q) {
+           columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()});
+         });
   return columns;
 }
 
 bool TSQLiteDatabaseFile::HasIndexOn(const std::string& table, const std::string& column) {
   bool found = false;
-  Select("SELECT 1 AS found FROM pragma_table_info(:p1) WHERE pk = 1 AND name = :p2 COLLATE NOCASE "
-         "AND upper(type) = 'INTEGER' AND (SELECT count(*) FROM pragma_table_info(:p1) WHERE pk > 0) = 1 "
-         "UNION ALL SELECT 1 FROM pragma_index_list(:p1) AS l, pragma_index_info(l.name) AS i "
-         "WHERE i.seqno = 0 AND i.name = :p2 COLLATE NOCASE AND l.partial = 0",
-         {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
+  Select(
+      "SELECT 1 AS found FROM pragma_table_info(:p1) WHERE pk = 1 AND name = :p2 COLLATE NOCASE "
+      "AND upper(type) = 'INTEGER' AND (SELECT count(*) FROM pragma_table_info(:p1) WHERE pk > 0) = 1 "
+      "UNION ALL SELECT 1 FROM pragma_index_list(:p1) AS l, pragma_index_info(l.name) AS i "
+      "WHERE i.seqno = 0 AND i.name = :p2 COLLATE NOCASE AND l.partial = 0",
+      {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
   return found;
 }
 
@@ -77,16 +80,19 @@ std::int64_t TSQLiteDatabaseFile::TableBytes(const std::string& table) {
   std::int64_t bytes = -1;
   try {
     // One row per b-tree instead of one per page.
-    Select("SELECT COALESCE(SUM(pgsize), 0) AS bytes FROM dbstat WHERE aggregate = TRUE AND name IN "
-           "(SELECT name FROM sqlite_master WHERE tbl_name = :p1 COLLATE NOCASE)",
-           {TValue(table)}, [&](TCustomQuery& q) { bytes = q.Fields(0)->AsLargeInt(); });
+    Select(
+        "SELECT COALESCE(SUM(pgsize), 0) AS bytes FROM dbstat WHERE aggregate = TRUE AND name IN "
+        "(SELECT name FROM sqlite_master WHERE tbl_name = :p1 COLLATE NOCASE)",
+        {TValue(table)}, [&](TCustomQuery& q) { bytes = q.Fields(0)->AsLargeInt(); });
   } catch (const std::exception&) {
     bytes = -1;  // an SQLite built without the dbstat table
   }
   return bytes;
 }
 
-void TSQLiteDatabaseFile::WriteTransaction(const std::function<void()>& work) { database_->WriteTransaction(work); }
+void TSQLiteDatabaseFile::WriteTransaction(const std::function<void()>& work) {
+  database_->WriteTransaction(work);
+}
 
 void TSQLiteDatabaseFile::PrepareForBulkWrites() { database_->SetMemoryMapped(false); }
 
@@ -97,7 +103,8 @@ void TSQLiteDatabaseFile::PrepareForSharing() {
 }
 
 void TSQLiteDatabaseFile::MarkResultTable(const std::string& table) {
-  Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable + " (name TEXT PRIMARY KEY COLLATE NOCASE)");
+  Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable +
+          " (name TEXT PRIMARY KEY COLLATE NOCASE)");
   Execute(std::string("INSERT OR IGNORE INTO ") + kResultsTable + " VALUES (:p1)", {TValue(table)});
 }
 
@@ -162,19 +169,22 @@ void TSQLiteDatabaseFile::SwapIn(const std::string& build, const std::string& wo
   }
 }
 
-TlxTextDataSetLink* TSQLiteDatabaseFile::NewTextLink(TComponent& owner, const std::string& table, bool make_side) {
+TlxTextDataSetLink* TSQLiteDatabaseFile::NewTextLink(TComponent& owner, const std::string& table,
+                                                     bool make_side) {
   auto* data_set = static_cast<TSQLiteTable*>(NewTable(owner, table));
-  TlxCustomTextSQLiteLink* link = make_side ? static_cast<TlxCustomTextSQLiteLink*>(MakeOwned<TlxMakeTextSQLiteLink>(owner))
-                                            : MakeOwned<TlxTextSQLiteLink>(owner);
+  TlxCustomTextSQLiteLink* link =
+      make_side ? static_cast<TlxCustomTextSQLiteLink*>(MakeOwned<TlxMakeTextSQLiteLink>(owner))
+                : MakeOwned<TlxTextSQLiteLink>(owner);
   link->SetSQLiteTable(data_set);
   return link;
 }
 
-TlxWordsDataSetLink* TSQLiteDatabaseFile::NewWordsLink(TComponent& owner, const std::string& table, bool make_side) {
+TlxWordsDataSetLink* TSQLiteDatabaseFile::NewWordsLink(TComponent& owner, const std::string& table,
+                                                       bool make_side) {
   auto* data_set = static_cast<TSQLiteTable*>(NewTable(owner, table));
-  TlxCustomWordsSQLiteLink* link = make_side
-                                       ? static_cast<TlxCustomWordsSQLiteLink*>(MakeOwned<TlxMakeWordsSQLiteLink>(owner))
-                                       : MakeOwned<TlxWordsSQLiteLink>(owner);
+  TlxCustomWordsSQLiteLink* link =
+      make_side ? static_cast<TlxCustomWordsSQLiteLink*>(MakeOwned<TlxMakeWordsSQLiteLink>(owner))
+                : MakeOwned<TlxWordsSQLiteLink>(owner);
   link->SetSQLiteTable(data_set);
   return link;
 }

@@ -26,7 +26,8 @@ const TCommandSyntax& SearchSyntax() {
         {
             {"table", "T", "the indexed table"},
             {"words", "TABLE", "words table (default T_words)"},
-            {"index", "DB:T[:WORDS]", "an index to search, instead of --db, --table and --words (repeatable)", true},
+            {"index", "DB:T[:WORDS]", "an index to search, instead of --db, --table and --words (repeatable)",
+             true},
             {"logic", "L", "and, or, not, phrase, near, like, expression or smart (default smart)"},
             {"rank", "R", "none, count, percent or presence (default none: location order)"},
             {"near", "N", "words apart that still count as near (default 8)"},

@@ -22,7 +22,8 @@ std::unique_ptr<TIndexDatabase> OpenServerDatabase(const std::string&) {
   argv.push_back(nullptr);
   std::cout.flush();
   execv(companion.c_str(), argv.data());
-  throw TCliError("PostgreSQL needs lexhound-pg beside this program: " + companion + ": " + std::strerror(errno));
+  throw TCliError("PostgreSQL needs lexhound-pg beside this program: " + companion + ": " +
+                  std::strerror(errno));
 }
 
 }  // namespace lexhound::cli
