@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,8 @@ struct Backend {
   std::function<std::string(const std::string& kind, const std::string& table)> index_name;
   const char* blob_type;
 };
+
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
 
 const Backend kSQLite{
     "SQLite", [](const std::string& kind, const std::string& table) { return table + ":" + kind; }, "BLOB"};
