@@ -2,6 +2,7 @@
 // real SQLite files, run as a separate process exactly as a user runs it.
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -918,6 +919,160 @@ TEST_F(LexhoundCli, IntoNeverDropsWhatItMustNot) {
   EXPECT_EQ(db.Text("SELECT group_concat(id) FROM mine"), "101,102,104");
   EXPECT_EQ(Search("fish", {"--into", "mine"}).status, 0);
   EXPECT_EQ(db.Text("SELECT group_concat(id) FROM mine"), "105");
+}
+
+// Names that are not plain identifiers: on a file they are used only quoted, so they name tables
+// that do not exist (or, for a table the command creates, a table of exactly that name); nothing
+// else is touched.
+TEST_F(LexhoundCli, HostileNamesOnAFileReachNoOtherTable) {
+  ASSERT_EQ(Make().status, 0);
+  Db(path_).Exec("CREATE TABLE keep (a TEXT); INSERT INTO keep VALUES ('x')");
+  const std::string before = Db(path_).Snapshot("docs_words");
+  const std::string drop = "x\"; DROP TABLE keep; --";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"search", "--db", path_, "--table", drop, "cat"}, "table '" + drop + "' not found"},
+      {{"search", "--db", path_, "--table", "docs", "--words", "keep'; DROP TABLE keep; --", "cat"},
+       "words table 'keep'; DROP TABLE keep; --' not found"},
+      {{"make", "--db", path_, "--table", "docs", "--key", drop, "--fields", "body"},
+       "field '" + drop + "' not found"},
+      {{"make", "--db", path_, "--table", "docs", "--key", "id", "--fields", "body," + drop},
+       "not found in table 'docs'"},
+      {{"stats", "--db", path_, "--table", "docs", "--words", drop}, "not found"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = RunProgram(c.args);
+    EXPECT_EQ(run.status, 2) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  // A words table the command creates takes the name exactly as given.
+  const TRun made = Make({"--words", drop});
+  ASSERT_EQ(made.status, 0) << made.err;
+  Db db(path_);
+  EXPECT_EQ(db.Text("SELECT a FROM keep"), "x");
+  EXPECT_TRUE(db.HasTable(drop));
+  EXPECT_EQ(db.Snapshot("docs_words"), before);
+  EXPECT_EQ(db.Text("SELECT count(*) FROM docs"), "8");
+}
+
+// --dsn: the catalog of the server answers before anything is written, names must be plain, and a
+// server that cannot be reached is an error of input, like a missing file.
+class LexhoundServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LEXHOUND_REQUIRE_PG(conninfo);
+    dsn_ = conninfo;
+    Exec("DROP TABLE IF EXISTS docs, notes, keep, docs_words, lexhound_results");
+    Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
+    Exec("INSERT INTO docs VALUES (101, 'The cat', 'A black cat')");
+    Exec("CREATE TABLE notes (id INTEGER, body TEXT)");
+    Exec("CREATE TABLE keep (a TEXT)");
+    Exec("INSERT INTO keep VALUES ('x')");
+  }
+  std::string Exec(const std::string& sql) {
+    PGconn* conn = PQconnectdb(dsn_.c_str());
+    PGresult* result = PQexec(conn, ("SET client_min_messages = warning; " + sql).c_str());
+    std::string text;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+      for (int row = 0; row < PQntuples(result); ++row)
+        text += (row ? "|" : "") + std::string(PQgetvalue(result, row, 0));
+    } else if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+      ADD_FAILURE() << sql << ": " << PQerrorMessage(conn);
+    }
+    PQclear(result);
+    PQfinish(conn);
+    return text;
+  }
+  std::string dsn_;
+};
+
+TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
+  Exec("CREATE TABLE docs_words (lxWord VARCHAR(20), lxCount INTEGER, lxSize INTEGER, lxBlob BYTEA)");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<std::string> make = {"make", "--dsn", dsn_, "--table", "docs", "--fields", "body"};
+  auto with = [](std::vector<std::string> base, std::vector<std::string> more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+  };
+  const std::vector<Case> cases = {
+      {{"search", "--dsn", dsn_, "--table", "nope", "cat"}, "table 'nope' not found"},
+      {{"search", "--dsn", dsn_, "--table", "notes", "cat"}, "table 'notes' has no index"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "keep", "cat"},
+       "'keep' is not a Lexhound words table"},
+      {{"hints", "--dsn", dsn_, "--table", "nope", "cat"}, "table 'nope' not found"},
+      {with(make, {"--key", "title"}), "is not an integer field"},
+      {with(make, {"--key", "nope"}), "field 'nope' not found"},
+      {{"make", "--dsn", dsn_, "--table", "notes", "--key", "id", "--fields", "body"}, "has no index"},
+      {with(make, {"--key", "ID", "--words", "keep"}), "'keep' exists and is not a Lexhound words table"},
+      {{"search", "--dsn", dsn_, "--db", "x.db", "--table", "docs", "cat"}, "give --db or --dsn, not both"},
+      {{"search", "--table", "docs", "cat"}, "missing option --db (or --dsn)"},
+      {{"convert", "--dsn", dsn_, "--table", "docs", "--to-db", "x.db"}, "--to-db needs --db"},
+      // Past every check, the tables need the PostgreSQL driver's links.
+      {with(make, {"--key", "id"}), "PostgreSQL links are not built yet"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = RunProgram(c.args);
+    EXPECT_EQ(run.status, 2) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find(dsn_), std::string::npos) << "the connection string as given: " << run.err;
+  }
+  EXPECT_EQ(Exec("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'docs_words_%'"), "0");
+}
+
+TEST_F(LexhoundServer, NamesMustBePlain) {
+  const std::string drop = "x; DROP TABLE keep";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"search", "--dsn", dsn_, "--table", drop, "cat"}, "--table needs a plain table name"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--words", "\"keep\"", "cat"},
+       "--words needs a plain table name"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--into", "keep\"--", "cat"},
+       "--into needs a plain table name"},
+      {{"search", "--dsn", dsn_, "--table", "docs", "--show", "title,body; DROP TABLE keep", "cat"},
+       "--show needs a plain field name"},
+      {{"make", "--dsn", dsn_, "--table", "docs", "--key", "id'--", "--fields", "body"},
+       "--key needs a plain field name"},
+      {{"make", "--dsn", dsn_, "--table", "docs", "--key", "id", "--fields", "body,\"title\""},
+       "--fields needs a plain field name"},
+      {{"convert", "--dsn", dsn_, "--table", "docs", "--to-words", "1st"},
+       "--to-words needs a plain table name"},
+      {{"client-edit", "--dsn", dsn_, "--table", "docs", "--queue", "q", "--key", "101", "--set", "body)=x"},
+       "--set needs a plain field name"},
+      {{"search", "--dsn", dsn_, "--table", std::string(64, 'd'), "cat"}, "which PostgreSQL would cut"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = RunProgram(c.args);
+    EXPECT_EQ(run.status, 2) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(Exec("SELECT a FROM keep"), "x");
+  EXPECT_EQ(Exec("SELECT count(*) FROM docs"), "1");
+}
+
+TEST(LexhoundServerConnection, ARefusedConnectionIsAnErrorOfInput) {
+  TempDir dir;
+  for (const std::string& dsn : {"host=" + dir.Path().string() + " dbname=postgres password=s3cret",
+                                 std::string("postgresql://someone:s3cret@127.0.0.1:1/postgres")}) {
+    const TRun run = RunProgram({"search", "--dsn", dsn, "--table", "docs", "cat"});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err.rfind("lexhound: cannot connect to ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+  const TRun bad = RunProgram({"stats", "--dsn", "nonsense", "--table", "docs"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--dsn is not a valid PostgreSQL connection string"), std::string::npos) << bad.err;
 }
 
 TEST_F(LexhoundCli, SeveralIndexesAreSearchedAsOne) {

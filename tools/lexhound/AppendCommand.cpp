@@ -29,14 +29,14 @@ const TCommandSyntax& AppendSyntax() {
       "(fields, word rules, segments) apply. Words of records from --start on that the index already\n"
       "held are replaced. A failed or interrupted append leaves the index as it was.",
       {
-          {"db", "FILE", "SQLite database file of the table and its index"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table of the index (default T_words)"},
           {"start", "K", "key of the first record to append"},
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table and its index");
+  return with_database;
 }
 
 int RunAppend(const std::vector<std::string>& words) {
@@ -47,10 +47,10 @@ int RunAppend(const std::vector<std::string>& words) {
   }
   args.Required("start");
   const auto start = static_cast<std::int32_t>(args.Integer("start", 0, -2147483647 - 1, 2147483647));
-  TDatabaseFile file(args.Required("db"));
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
   const std::string table = args.Required("table");
   const std::string words_table = args.Get("words", DefaultWordsTable(table));
-  TIndexSession session(file, table, words_table);
+  TIndexSession session(*database, table, words_table);
   session.Open();
   const auto started = std::chrono::steady_clock::now();
 
@@ -59,7 +59,7 @@ int RunAppend(const std::vector<std::string>& words) {
   append->SetTextLink(&session.TextLink());
   append->SetWordsLink(&session.WordsLink());
   append->SetCache(MakeOwned<TlxCache>(owner));
-  TIndexTransaction transaction(file);
+  TIndexTransaction transaction(*database);
   // The index's settings are read afresh for the append engine; the table's range as it now stands.
   session.TextLink().Reset();
   append->Initialize();

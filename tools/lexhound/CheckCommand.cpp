@@ -17,7 +17,6 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
-#include "data/sqlite/Handle.h"
 #include "engine/lxBits.h"
 #include "engine/lxMake.h"
 #include "platform/Encoding.h"
@@ -33,14 +32,14 @@ const TCommandSyntax& CheckSyntax() {
       "the two word by word: one line for each word whose records differ. Exit status 0 when they agree,\n"
       "1 when they differ. With --repair the fresh build replaces the index when they differ.",
       {
-          {"db", "FILE", "SQLite database file of the table and its index"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table to check (default T_words)"},
           {"repair", "", "replace the index by the fresh build when they differ"},
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table and its index");
+  return with_database;
 }
 
 namespace {
@@ -49,21 +48,13 @@ namespace {
 std::string CheckTableName(const std::string& words) { return words + "_check"; }
 
 // Builds the index of the session's table into `target` with the settings the index was built with.
-void BuildAside(TDatabaseFile& file, TIndexSession& session, const std::string& target) {
+void BuildAside(TIndexDatabase& database, TIndexSession& session, const std::string& target) {
   TComponent owner;
-  auto* text_table = MakeOwned<TSQLiteTable>(owner);
-  text_table->SetDatabase(&file.Database());
-  text_table->SetTableName(session.TextTable().TableName());
-  auto* text = MakeOwned<TlxMakeTextSQLiteLink>(owner);
-  text->SetSQLiteTable(text_table);
+  TlxTextDataSetLink* text = database.NewTextLink(owner, session.TableName(), true);
   text->SetFieldNames(session.TextLink().FieldNames());
   text->SetIndexFieldName(session.TextLink().IndexFieldName());
-  auto* target_table = MakeOwned<TSQLiteTable>(owner);
-  target_table->SetDatabase(&file.Database());
-  target_table->SetTableName(target);
-  const TlxWordsSQLiteLink& from = session.WordsLink();
-  auto* words = MakeOwned<TlxMakeWordsSQLiteLink>(owner);
-  words->SetSQLiteTable(target_table);
+  const TlxWordsDataSetLink& from = session.WordsLink();
+  TlxWordsDataSetLink* words = database.NewWordsLink(owner, target, true);
   words->SetWordFieldSize(from.WordFieldSize());
   words->SetLikeFieldSize(from.LikeFieldSize());
   words->SetReverseField(from.ReverseFieldHandle() != nullptr);
@@ -90,13 +81,9 @@ void BuildAside(TDatabaseFile& file, TIndexSession& session, const std::string& 
 using TRowKey = std::pair<std::string, std::int32_t>;  // word, segment
 
 // Every row of a words table but the properties row: its stored set, as a compressed image.
-std::map<TRowKey, std::string> StoredSets(TDatabaseFile& file, const std::string& table) {
+std::map<TRowKey, std::string> StoredSets(TIndexDatabase& database, const std::string& table) {
   TComponent owner;
-  auto* data_set = MakeOwned<TSQLiteTable>(owner);
-  data_set->SetDatabase(&file.Database());
-  data_set->SetTableName(table);
-  auto* link = MakeOwned<TlxWordsSQLiteLink>(owner);
-  link->SetSQLiteTable(data_set);
+  TlxWordsDataSetLink* link = database.NewWordsLink(owner, table, false);
   link->Open();
   std::map<TRowKey, std::string> sets;
   std::vector<std::uint8_t> buffer;
@@ -144,18 +131,6 @@ std::string Difference(const TRowKey& key, bool segmented, const std::string* in
   return line;
 }
 
-// The record locations stored for a words table, as stored; empty when none are.
-std::string StoredLocations(TDatabaseFile& file, const std::string& words) {
-  if (!file.TableExists(TlxCustomWordsSQLiteLink::kLocationsTable)) return {};
-  detail::TSqliteStmt find(file.Database().Handle(),
-                           std::string("SELECT lowest || ':' || highest || ':' || hex(locations) FROM ") +
-                               TlxCustomWordsSQLiteLink::kLocationsTable + " WHERE words = ?1");
-  sqlite3_bind_text(find.get(), 1, words.c_str(), -1, SQLITE_TRANSIENT);
-  if (!find.Step()) return {};
-  const auto* text = sqlite3_column_text(find.get(), 0);
-  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& args_words) {
@@ -164,12 +139,12 @@ int RunCheck(const std::vector<std::string>& args_words) {
     std::cout << HelpText(CheckSyntax());
     return kExitOk;
   }
-  TDatabaseFile file(args.Required("db"));
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
   const std::string table = args.Required("table");
   const std::string words = args.Get("words", DefaultWordsTable(table));
   const std::string fresh_table = CheckTableName(words);
-  CheckBuildTarget(file, fresh_table, table, "--words");
-  DropTable(file, fresh_table);
+  CheckBuildTarget(*database, fresh_table, table, "--words");
+  database->DropTable(fresh_table);
   const auto started = std::chrono::steady_clock::now();
 
   std::map<TRowKey, std::string> indexed, fresh;
@@ -177,11 +152,11 @@ int RunCheck(const std::vector<std::string>& args_words) {
   std::int32_t lowest = 0, segment_size = 0;
   bool segmented = false, ansi = true;
   {
-    TIndexSession session(file, table, words);
+    TIndexSession session(*database, table, words);
     session.Open(false);
     lowest = session.TextLink().GetMinIndex();
     try {
-      CheckLowestRecord(file, words, lowest);
+      CheckLowestRecord(*database, words, lowest);
     } catch (const TCliError& gone) {
       ++differences;
       std::printf("%s\n", gone.what());
@@ -190,16 +165,16 @@ int RunCheck(const std::vector<std::string>& args_words) {
     segment_size = session.Search().SegmentSize();
     ansi = session.Search().Ansi();
     try {
-      BuildAside(file, session, fresh_table);
+      BuildAside(*database, session, fresh_table);
     } catch (...) {
-      DropTable(file, fresh_table);
+      database->DropTable(fresh_table);
       throw;
     }
   }
   bool repaired = false;
   try {
-    indexed = StoredSets(file, words);
-    fresh = StoredSets(file, fresh_table);
+    indexed = StoredSets(*database, words);
+    fresh = StoredSets(*database, fresh_table);
     auto report = [&](const TRowKey& key, const std::string* have, const std::string* want) {
       if (have != nullptr && want != nullptr && *have == *want) return;
       ++differences;
@@ -213,20 +188,20 @@ int RunCheck(const std::vector<std::string>& args_words) {
     for (const auto& [key, image] : fresh)
       if (indexed.count(key) == 0) report(key, nullptr, &image);
     // Stored record locations that disagree would make NOT searches wrong; none stored is fine.
-    const std::string stored = StoredLocations(file, words);
-    if (!stored.empty() && stored != StoredLocations(file, fresh_table)) {
+    const std::string stored = database->StoredLocations(words);
+    if (!stored.empty() && stored != database->StoredLocations(fresh_table)) {
       ++differences;
       std::printf("stored record locations: not those of the table's records\n");
     }
     if (differences > 0 && args.Has("repair")) {
-      SwapIn(file, fresh_table, words);
+      database->SwapIn(fresh_table, words);
       repaired = true;
     }
   } catch (...) {
-    DropTable(file, fresh_table);
+    database->DropTable(fresh_table);
     throw;
   }
-  if (!repaired) DropTable(file, fresh_table);
+  if (!repaired) database->DropTable(fresh_table);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (differences == 0) {
     std::printf("index %s agrees with table %s: %zu rows, %.2f s\n", words.c_str(), table.c_str(), indexed.size(),

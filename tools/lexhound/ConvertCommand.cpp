@@ -18,6 +18,7 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
+#include "SQLiteDatabaseFile.h"
 #include "engine/lxConvrt.h"
 
 namespace lexhound::cli {
@@ -32,16 +33,16 @@ const TCommandSyntax& ConvertSyntax() {
       "read again. The target is written as a new table and replaces an existing one only when\n"
       "complete: a failed or interrupted convert leaves it as it was.",
       {
-          {"db", "FILE", "SQLite database file of the table and its index"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table to read (default T_words)"},
-          {"to-db", "FILE", "database file to write into (default: --db; created when missing)"},
+          {"to-db", "FILE", "SQLite database file to write into (default: --db; created when missing)"},
           {"to-words", "TABLE", "words table to write (default: --words)"},
           {"segment-size", "N", "records per segment of location sets (default: one segment)"},
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table and its index");
+  return with_database;
 }
 
 namespace {
@@ -64,14 +65,14 @@ class TTargetFile {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
   }
-  TDatabaseFile& File() { return *file_; }
+  TSQLiteDatabaseFile& File() { return *file_; }
   void Keep() { kept_ = true; }
 
  private:
   std::string path_;
   bool created_ = false;
   bool kept_ = false;
-  std::optional<TDatabaseFile> file_;
+  std::optional<TSQLiteDatabaseFile> file_;
 };
 
 }  // namespace
@@ -83,54 +84,54 @@ int RunConvert(const std::vector<std::string>& words) {
     return kExitOk;
   }
   const auto segment_size = args.Integer("segment-size", 0, 1, 2147483632);
-  TDatabaseFile source_file(args.Required("db"));
+  if (args.Has("dsn") && args.Has("to-db"))
+    throw TCliError("--to-db needs --db: a server's index is converted within its database");
+  const std::unique_ptr<TIndexDatabase> source = OpenDatabase(args);
+  const auto* source_file = dynamic_cast<TSQLiteDatabaseFile*>(source.get());
   const std::string table = args.Required("table");
   const std::string source_words = args.Get("words", DefaultWordsTable(table));
-  const std::string to_db = args.Get("to-db", source_file.Path());
+  const std::string to_db = args.Get("to-db", source->Name());
   const std::string to_words = args.Get("to-words", source_words);
   if (to_db.empty()) throw TCliError("option --to-db needs a value");
   if (to_words.empty()) throw TCliError("option --to-words needs a value");
   std::error_code ec;
-  const bool same_file = std::filesystem::equivalent(source_file.Path(), to_db, ec);
+  const bool same_file =
+      source_file == nullptr || std::filesystem::equivalent(source_file->Path(), to_db, ec);
   if (same_file && SameName(source_words, to_words))
     throw TCliError("cannot convert index '" + source_words + "' onto itself; choose another --to-words or --to-db");
 
-  TIndexSession session(source_file, table, source_words);
+  TIndexSession session(*source, table, source_words);
   session.Open();
   std::optional<TTargetFile> other_file;
   if (!same_file) other_file.emplace(to_db);
-  TDatabaseFile& target_file = same_file ? source_file : other_file->File();
-  CheckBuildTarget(target_file, to_words, same_file ? table : std::string(), "--to-words");
+  TIndexDatabase& target = same_file ? *source : other_file->File();
+  CheckBuildTarget(target, to_words, same_file ? table : std::string(), "--to-words");
   const std::string build = BuildTableName(to_words);
   // Left over from a convert or make that was killed.
-  DropTable(target_file, build);
+  target.DropTable(build);
   const auto started = std::chrono::steady_clock::now();
 
   bool aborted = false;
   {
     auto owner = std::make_unique<TComponent>();
-    auto* build_table = MakeOwned<TSQLiteTable>(*owner);
-    build_table->SetDatabase(&target_file.Database());
-    build_table->SetTableName(build);
     // The target keeps the source's layout: a narrower word column would cut words.
-    TlxWordsSQLiteLink& from = session.WordsLink();
-    auto* target = MakeOwned<TlxMakeWordsSQLiteLink>(*owner);
-    target->SetSQLiteTable(build_table);
-    target->SetWordFieldSize(from.WordFieldSize());
-    target->SetLikeFieldSize(from.LikeFieldSize());
-    target->SetReverseField(from.ReverseFieldHandle() != nullptr);
-    target->SetBytesFieldSize(from.BytesFieldSize());
-    target->SetTransactions(2147483647);
+    TlxWordsDataSetLink& from = session.WordsLink();
+    TlxWordsDataSetLink* words_link = target.NewWordsLink(*owner, build, true);
+    words_link->SetWordFieldSize(from.WordFieldSize());
+    words_link->SetLikeFieldSize(from.LikeFieldSize());
+    words_link->SetReverseField(from.ReverseFieldHandle() != nullptr);
+    words_link->SetBytesFieldSize(from.BytesFieldSize());
+    words_link->SetTransactions(2147483647);
     auto* convert = MakeOwned<TlxConvert>(*owner);
     convert->SetEngine(&session.Search());
     convert->SetTextLink(&session.TextLink());
-    convert->SetWordsLink(target);
+    convert->SetWordsLink(words_link);
     if (segment_size > 0) convert->SetSegmentSize(static_cast<std::int32_t>(segment_size));
 
     TProgressBar progress;
     if (progress.Enabled()) {
       // Every row of the source but its properties row.
-      const std::int64_t source_rows = MadeTableStats(source_file, source_words, false).rows;
+      const std::int64_t source_rows = MadeTableStats(*source, source_words, false).rows;
       convert->OnStateChange = [&](TObject*, TEngineStates state) {
         if (state.Contains(TEngineState::esIndexing)) {
           progress.Phase("adding indexes", 0);
@@ -138,7 +139,7 @@ int RunConvert(const std::vector<std::string>& words) {
           progress.Phase("converting words", source_rows);
         }
       };
-      target->AfterPost = [&](TObject*) { progress.Update(from.Reads()); };
+      words_link->AfterPost = [&](TObject*) { progress.Update(from.Reads()); };
     }
     TInterruptGuard interrupt(*convert);
     try {
@@ -146,33 +147,33 @@ int RunConvert(const std::vector<std::string>& words) {
     } catch (...) {
       progress.Finish();
       owner.reset();
-      DropTable(target_file, build);
+      target.DropTable(build);
       throw;
     }
     progress.Finish();
     aborted = convert->Aborted() || TInterruptGuard::Interrupted();
   }
   if (aborted) {
-    DropTable(target_file, build);
-    throw TCliError("convert interrupted; " +
-                        (target_file.TableExists(to_words) ? "words table '" + to_words + "' left as it was"
-                                                           : std::string("no words table written")),
+    target.DropTable(build);
+    throw TCliError("convert interrupted; " + (target.TableExists(to_words)
+                                                   ? "words table '" + to_words + "' left as it was"
+                                                   : std::string("no words table written")),
                     kExitInterrupted);
   }
   try {
-    SwapIn(target_file, build, to_words);
+    target.SwapIn(build, to_words);
   } catch (...) {
-    DropTable(target_file, build);
+    target.DropTable(build);
     throw;
   }
   if (other_file) other_file->Keep();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const TWordsTableStats stats = MadeTableStats(target_file, to_words, segment_size > 0);
-  std::printf("converted %s into %s%s: %lld words, %lld rows, %s, %.2f s, words table %s\n", source_words.c_str(),
-              to_words.c_str(), same_file ? "" : (" of " + to_db).c_str(), static_cast<long long>(stats.words),
-              static_cast<long long>(stats.rows),
-              segment_size > 0 ? ("segments of " + std::to_string(segment_size)).c_str() : "one segment", seconds,
-              FormatBytes(target_file.TableBytes(to_words)).c_str());
+  const TWordsTableStats stats = MadeTableStats(target, to_words, segment_size > 0);
+  std::printf("converted %s into %s%s: %lld words, %lld rows, %s, %.2f s, words table %s\n",
+              source_words.c_str(), to_words.c_str(), same_file ? "" : (" of " + to_db).c_str(),
+              static_cast<long long>(stats.words), static_cast<long long>(stats.rows),
+              segment_size > 0 ? ("segments of " + std::to_string(segment_size)).c_str() : "one segment",
+              seconds, FormatBytes(target.TableBytes(to_words)).c_str());
   return kExitOk;
 }
 

@@ -17,7 +17,6 @@ const TCommandSyntax& HintsSyntax() {
       "QUERY",
       "List the index words around each word of QUERY with their record counts.",
       {
-          {"db", "FILE", "SQLite database file"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table (default T_words)"},
           {"above", "N", "words listed before each query word (default 5)"},
@@ -25,7 +24,8 @@ const TCommandSyntax& HintsSyntax() {
       },
       1,
       1};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "");
+  return with_database;
 }
 
 int RunHints(const std::vector<std::string>& words) {
@@ -36,13 +36,13 @@ int RunHints(const std::vector<std::string>& words) {
   }
   const auto above = args.Integer("above", 5, 0, 1000);
   const auto below = args.Integer("below", 5, 0, 1000);
-  TDatabaseFile file(args.Required("db"));
-  file.BeginReading();
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
+  database->BeginReading();
   const std::string table = args.Required("table");
-  TIndexSession session(file, table, args.Get("words", DefaultWordsTable(table)));
+  TIndexSession session(*database, table, args.Get("words", DefaultWordsTable(table)));
   session.Open();
   TlxSearch& search = session.Search();
-  TlxWordsSQLiteLink& link = session.WordsLink();
+  TlxWordsDataSetLink& link = session.WordsLink();
 
   std::string query = session.ToEngine(args.Operands()[0]);
   search.UpperCaseProc()(query.data(), static_cast<std::ptrdiff_t>(query.size()));

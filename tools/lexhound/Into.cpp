@@ -28,27 +28,18 @@ std::vector<TOptionSyntax> IntoOptions() {
   };
 }
 
-void CheckPlainName(const std::string& name, const std::string& option) {
-  bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
-  for (const char c : name) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!plain)
-    throw TCliError("--" + option + " needs a plain table name (letters, digits and _, not first a digit), not '" +
-                    name + "'");
-}
-
-TResultTable::TResultTable(TDatabaseFile& file, const TArgs& args, const std::vector<std::string>& in_use)
-    : file_(file), name_(args.Get("into")) {
-  CheckPlainName(name_, "into");
+TResultTable::TResultTable(TIndexDatabase& database, const TArgs& args,
+                           const std::vector<std::string>& in_use)
+    : database_(database), name_(args.Get("into")) {
+  CheckPlainName(name_, "into", "table");
   for (const std::string& used : in_use)
     if (SameName(used, name_)) throw TCliError("--into cannot be '" + name_ + "': the search reads that table");
-  if (StartsWith(name_, "sqlite_") || StartsWith(name_, "lexhound_"))
+  if (StartsWith(name_, database_.SystemPrefix()) || StartsWith(name_, "lexhound_"))
     throw TCliError("--into cannot be '" + name_ + "': the name is reserved");
-  if (file_.TableExists(name_) && !file_.IsResultTable(name_) && !args.Has("replace"))
+  if (database_.TableExists(name_) && !database_.IsResultTable(name_) && !args.Has("replace"))
     throw TCliError("table '" + name_ + "' exists and was not written by lexhound search --into; "
                     "give --replace to drop it");
-  table_ = MakeOwned<TSQLiteTable>(owner_);
-  table_->SetDatabase(&file_.Database());
-  table_->SetTableName(name_);
+  table_ = database_.NewTable(owner_, name_);
   maker_ = MakeOwned<TlxMatchMaker>(owner_);
   maker_->SetDataSet(table_);
   maker_->SetMatchLimit(static_cast<std::int32_t>(
@@ -64,7 +55,7 @@ void TResultTable::Fill(const std::function<void()>& fill) {
   table_->AfterPost = [this](TDataSet&) { ++records_; };
   // Marked first: a build that fails half-way has dropped the old table already, and what it leaves
   // is lexhound's to write again.
-  file_.MarkResultTable(name_);
+  database_.MarkResultTable(name_);
   const auto started = std::chrono::steady_clock::now();
   fill();
   elapsed_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

@@ -14,17 +14,13 @@
 
 namespace lexhound::cli {
 
-// TCliError unless `name` is a plain SQL identifier (a letter or "_", then letters, digits and
-// "_"), so that a name from the command line never changes what a statement does.
-void CheckPlainName(const std::string& name, const std::string& option);
-
-// The table named by --into in `file`, with a match maker that writes it.
+// The table named by --into in `database`, with a match maker that writes it.
 class TResultTable {
  public:
   // Refuses (exit status 2) before anything changes: a name that is not plain, a table the command
-  // reads (`in_use`) or one of lexhound's own, and an existing table that is not a result table of
-  // lexhound unless --replace is given. --match-limit and --transactions set the match maker.
-  TResultTable(TDatabaseFile& file, const TArgs& args, const std::vector<std::string>& in_use);
+  // reads (`in_use`), one of lexhound's own or of the engine, and an existing table that is not a result
+  // table of lexhound unless --replace is given. --match-limit and --transactions set the match maker.
+  TResultTable(TIndexDatabase& database, const TArgs& args, const std::vector<std::string>& in_use);
   ~TResultTable();
 
   const std::string& Name() const { return name_; }
@@ -40,10 +36,10 @@ class TResultTable {
   std::string Summary() const;
 
  private:
-  TDatabaseFile& file_;
+  TIndexDatabase& database_;
   std::string name_;
   TComponent owner_;
-  TSQLiteTable* table_ = nullptr;
+  TDataSet* table_ = nullptr;
   TlxMatchMaker* maker_ = nullptr;
   std::int64_t records_ = 0;
   double elapsed_ms_ = 0;

@@ -17,7 +17,7 @@
 #include "Index.h"
 #include "Output.h"
 #include "data/DBError.h"
-#include "data/sqlite/Query.h"
+#include "drivers/lxSQLite/lxSQLite.h"
 #include "engine/lxMake.h"
 #include "platform/Cleanup.h"
 #include "platform/Encoding.h"
@@ -33,9 +33,9 @@ const TCommandSyntax& MakeSyntax() {
       "of record keys that contain it, into the words table. The index is built into a new table and\n"
       "replaces the old one only when complete: a failed or interrupted make leaves it as it was.",
       {
-          {"db", "FILE", "SQLite database file (must exist)"},
           {"table", "T", "table of the records"},
-          {"key", "FIELD", "integer field that identifies a record (with an index, or the INTEGER PRIMARY KEY)"},
+          {"key", "FIELD",
+           "integer field that identifies a record (with an index, or the INTEGER PRIMARY KEY)"},
           {"fields", "F1,F2,...", "fields to index"},
           {"words", "TABLE", "words table to write (default T_words)"},
           {"segment-size", "N", "records per segment of location sets (default: one segment)"},
@@ -49,13 +49,15 @@ const TCommandSyntax& MakeSyntax() {
           {"word-size", "N", "width of the word column, 5..40 (default 20)"},
           {"like-size", "N", "width of the sound-alike column, 0..40 (default 5; 0: none)"},
           {"bytes-size", "N", "bytes of each set kept beside the word, 0 or 24..1024 (default 28)"},
-          {"transactions", "N", "rows written per transaction (default: all rows in one; 0: each row on its own)"},
+          {"transactions", "N",
+           "rows written per transaction (default: all rows in one; 0: each row on its own)"},
           {"cache-memory", "KB", "memory limit of the word cache in kilobytes (default 65536)"},
           {"limit", "N", "index at most N records"},
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "(must exist)");
+  return with_database;
 }
 
 namespace {
@@ -82,24 +84,25 @@ void ReadOmitFile(const std::string& path, TStringList& list) {
 }
 
 // Checks tables and fields before anything is written.
-TMakeSettings CheckTables(TDatabaseFile& file, const TArgs& args) {
+TMakeSettings CheckTables(TIndexDatabase& database, const TArgs& args) {
   TMakeSettings s;
   s.table = args.Required("table");
-  file.RequireTable(s.table);
-  const TColumn key = file.Column(s.table, args.Required("key"));
+  database.RequireTable(s.table);
+  database.CheckName(args.Required("key"), "key", "field");
+  const TColumn key = database.Column(s.table, args.Required("key"));
   s.key = key.name;
   std::string type = key.type;
   for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (type.find("INT") == std::string::npos)
     throw TCliError("key field '" + s.key + "' of table '" + s.table + "' is not an integer field");
-  if (!file.HasIndexOn(s.table, s.key))
+  if (!database.HasIndexOn(s.table, s.key))
     throw TCliError("key field '" + s.key + "' of table '" + s.table +
                     "' has no index (make it the INTEGER PRIMARY KEY or create an index on it)");
   if (args.List("fields").empty()) throw TCliError("missing option --fields");
-  for (const std::string& name : args.List("fields")) s.fields.push_back(file.Column(s.table, name).name);
+  for (const std::string& name : args.List("fields")) s.fields.push_back(database.Column(s.table, name).name);
   s.words = args.Get("words", DefaultWordsTable(s.table));
   s.build = BuildTableName(s.words);
-  CheckBuildTarget(file, s.words, s.table, "--words");
+  CheckBuildTarget(database, s.words, s.table, "--words");
   return s;
 }
 
@@ -127,30 +130,21 @@ int RunMake(const std::vector<std::string>& words) {
   TStringList omit;
   if (args.Has("omit")) ReadOmitFile(args.Get("omit"), omit);
 
-  TDatabaseFile file(args.Required("db"));
-  const TMakeSettings s = CheckTables(file, args);
-  // A build writes far more than it reads: its pages go through SQLite's cache, not a memory map.
-  file.Database().SetMemoryMapped(false);
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
+  const TMakeSettings s = CheckTables(*database, args);
+  database->PrepareForBulkWrites();
   const auto started = std::chrono::steady_clock::now();
 
   std::int32_t records = 0;
   bool aborted = false;
   {
     auto owner = std::make_unique<TComponent>();
-    auto* text_table = MakeOwned<TSQLiteTable>(*owner);
-    text_table->SetDatabase(&file.Database());
-    text_table->SetTableName(s.table);
-    auto* build_table = MakeOwned<TSQLiteTable>(*owner);
-    build_table->SetDatabase(&file.Database());
-    build_table->SetTableName(s.build);
-    auto* text_link = MakeOwned<TlxMakeTextSQLiteLink>(*owner);
-    text_link->SetSQLiteTable(text_table);
+    TlxTextDataSetLink* text_link = database->NewTextLink(*owner, s.table, true);
     TStringList field_list;
     for (const std::string& f : s.fields) field_list.Add(f);
     text_link->SetFieldNames(field_list);
     text_link->SetIndexFieldName(s.key);
-    auto* words_link = MakeOwned<TlxMakeWordsSQLiteLink>(*owner);
-    words_link->SetSQLiteTable(build_table);
+    TlxWordsDataSetLink* words_link = database->NewWordsLink(*owner, s.build, true);
     words_link->SetWordFieldSize(static_cast<std::int32_t>(word_size));
     words_link->SetLikeFieldSize(static_cast<std::int32_t>(like_size));
     words_link->SetReverseField(args.Has("reverse"));
@@ -202,7 +196,7 @@ int RunMake(const std::vector<std::string>& words) {
     } catch (...) {
       progress.Finish();
       owner.reset();
-      DropTable(file, s.build);
+      database->DropTable(s.build);
       throw;
     }
     progress.Finish();
@@ -210,23 +204,23 @@ int RunMake(const std::vector<std::string>& words) {
     aborted = make->Aborted() || TInterruptGuard::Interrupted();
   }
   if (aborted) {
-    DropTable(file, s.build);
-    throw TCliError("make interrupted; " +
-                        (file.TableExists(s.words) ? "words table '" + s.words + "' left as it was"
-                                                   : std::string("no words table written")),
+    database->DropTable(s.build);
+    throw TCliError("make interrupted; " + (database->TableExists(s.words)
+                                                ? "words table '" + s.words + "' left as it was"
+                                                : std::string("no words table written")),
                     kExitInterrupted);
   }
   try {
-    SwapIn(file, s.build, s.words);
+    database->SwapIn(s.build, s.words);
   } catch (...) {
-    DropTable(file, s.build);
+    database->DropTable(s.build);
     throw;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const TWordsTableStats stats = MadeTableStats(file, s.words, segment_size > 0);
-  std::printf("made %s: %d records, %lld words, %lld rows, %.2f s, words table %s\n", s.words.c_str(), records,
-              static_cast<long long>(stats.words), static_cast<long long>(stats.rows), seconds,
-              FormatBytes(file.TableBytes(s.words)).c_str());
+  const TWordsTableStats stats = MadeTableStats(*database, s.words, segment_size > 0);
+  std::printf("made %s: %d records, %lld words, %lld rows, %.2f s, words table %s\n", s.words.c_str(),
+              records, static_cast<long long>(stats.words), static_cast<long long>(stats.rows), seconds,
+              FormatBytes(database->TableBytes(s.words)).c_str());
   return kExitOk;
 }
 

@@ -4,8 +4,8 @@
 // Both switch the database file to write-ahead logging: the clients append to the queue while the
 // server reads it and writes the words table, and none of them waits for the others' reads.
 
-#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -32,7 +32,6 @@ const TCommandSyntax& ServeSyntax() {
       "exist; empties it on start when every request in it was applied and no client has it open.\n"
       "Prints a line per batch applied. Ctrl-C stops it once the applied changes are written.",
       {
-          {"db", "FILE", "SQLite database file of the table, its index and the queue"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table (default T_words)"},
           {"queue", "NAME", "queue table"},
@@ -40,7 +39,9 @@ const TCommandSyntax& ServeSyntax() {
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database =
+      WithDatabaseOptions(syntax, "of the table, its index and the queue");
+  return with_database;
 }
 
 const TCommandSyntax& ClientEditSyntax() {
@@ -52,7 +53,6 @@ const TCommandSyntax& ClientEditSyntax() {
       "to the queue of a running lexhound serve, in one transaction: the record and its requests are\n"
       "stored together or not at all.",
       {
-          {"db", "FILE", "SQLite database file of the table, its index and the queue"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table (default T_words)"},
           {"queue", "NAME", "queue table (created by lexhound serve)"},
@@ -64,7 +64,9 @@ const TCommandSyntax& ClientEditSyntax() {
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database =
+      WithDatabaseOptions(syntax, "of the table, its index and the queue");
+  return with_database;
 }
 
 namespace {
@@ -72,19 +74,18 @@ namespace {
 // A queue's name as given: a plain identifier, neither the text table nor its index, and, when the
 // table exists, a queue and nothing else (the server re-creates a table without the queue's
 // fields, which would drop it).
-void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string& table,
+void CheckQueue(TIndexDatabase& database, const std::string& queue, const std::string& table,
                 const std::string& words) {
   if (queue.empty()) throw TCliError("missing option --queue");
-  bool plain = !std::isdigit(static_cast<unsigned char>(queue[0]));
-  for (char c : queue) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!plain || queue.size() > 64)
+  if (!IsPlainName(queue) || queue.size() > 64)
     throw TCliError("queue name '" + queue + "' is not a plain name (letters, digits and _, at most 64)");
-  if (SameName(queue, table) || SameName(queue, words) || SameName(queue.substr(0, 7), "sqlite_") ||
+  if (SameName(queue, table) || SameName(queue, words) ||
+      SameName(queue.substr(0, std::strlen(database.SystemPrefix())), database.SystemPrefix()) ||
       SameName(queue.substr(0, 9), "lexhound_"))
     throw TCliError("queue name '" + queue + "' is taken by another table");
-  if (!file.TableExists(queue)) return;
+  if (!database.TableExists(queue)) return;
   int found = 0;
-  for (const TColumn& column : file.Columns(queue))
+  for (const TColumn& column : database.Columns(queue))
     for (const char* name : {"lxWord", "lxLocation", "lxUserID", "lxStatus"})
       found += SameName(column.name, name);
   if (found != 4) throw TCliError("table '" + queue + "' is not a Lexhound queue");
@@ -94,50 +95,34 @@ void CheckQueue(TDatabaseFile& file, const std::string& queue, const std::string
 class TQueueSession {
  public:
   TQueueSession(const TArgs& args, TlxBaseUpdate& update)
-      : file_(args.Required("db")),
+      : database_(OpenDatabase(args)),
         table_(args.Required("table")),
         words_(args.Get("words", DefaultWordsTable(table_))),
         queue_name_(args.Required("queue")) {
-    file_.RequireTable(table_);
-    file_.RequireIndex(words_, table_);
-    CheckQueue(file_, queue_name_, table_, words_);
-    TSQLiteDatabase& db = file_.Database();
-    db.SetJournalMode(TSQLiteDatabase::TJournalMode::kWal);
-    // With the log a commit needs no wait for the disk; a crash still leaves the file consistent.
-    db.ExecuteDirect("PRAGMA synchronous = NORMAL");
-    text_table_ = Table(table_);
-    queue_ = Table(queue_name_);
-    text_link_ = MakeOwned<TlxTextSQLiteLink>(owner_);
-    text_link_->SetSQLiteTable(text_table_);
-    words_link_ = MakeOwned<TlxWordsSQLiteLink>(owner_);
-    words_link_->SetSQLiteTable(Table(words_));
+    database_->RequireTable(table_);
+    database_->RequireIndex(words_, table_);
+    CheckQueue(*database_, queue_name_, table_, words_);
+    database_->PrepareForSharing();
+    text_link_ = database_->NewTextLink(owner_, table_, false);
+    queue_ = database_->NewTable(owner_, queue_name_);
     update.SetTextLink(text_link_);
-    update.SetWordsLink(words_link_);
+    update.SetWordsLink(database_->NewWordsLink(owner_, words_, false));
   }
 
-  TDatabaseFile& File() { return file_; }
-  TSQLiteTable& TextTable() { return *text_table_; }
-  TSQLiteTable& Queue() { return *queue_; }
-  TlxTextSQLiteLink& TextLink() { return *text_link_; }
-  TComponent& Owner() { return owner_; }
+  TIndexDatabase& Database() { return *database_; }
+  // The dataset of the text link: client-edit changes its record where the link reads it.
+  TDataSet& TextTable() { return *text_link_->DataSet(); }
+  TDataSet& Queue() { return *queue_; }
+  TlxTextDataSetLink& TextLink() { return *text_link_; }
   const std::string& TableName() const { return table_; }
   const std::string& QueueName() const { return queue_name_; }
 
  private:
-  TSQLiteTable* Table(const std::string& name) {
-    auto* table = MakeOwned<TSQLiteTable>(owner_);
-    table->SetDatabase(&file_.Database());
-    table->SetTableName(name);
-    return table;
-  }
-
-  TDatabaseFile file_;
+  std::unique_ptr<TIndexDatabase> database_;
   std::string table_, words_, queue_name_;
   TComponent owner_;
-  TSQLiteTable* text_table_ = nullptr;
-  TSQLiteTable* queue_ = nullptr;
-  TlxTextSQLiteLink* text_link_ = nullptr;
-  TlxWordsSQLiteLink* words_link_ = nullptr;
+  TDataSet* queue_ = nullptr;
+  TlxTextDataSetLink* text_link_ = nullptr;
 };
 
 // Sets a field from its text on the command line: text is stored as given (UTF-8).
@@ -170,7 +155,7 @@ int RunServe(const std::vector<std::string>& words) {
   server->SetInterval(static_cast<std::uint32_t>(interval));
 
   std::int64_t applied = 0, failed = 0, total = 0;
-  TSQLiteTable& queue = session.Queue();
+  TDataSet& queue = session.Queue();
   TInterruptGuard interrupt(*server);
   server->OnProcess = [&](TObject*) {
     // Called before each row: a pending one is about to be applied.
@@ -200,7 +185,8 @@ int RunServe(const std::vector<std::string>& words) {
     throw;
   }
   std::printf("serving %s of %s, queue %s, every %lld ms\n", session.TableName().c_str(),
-              session.File().Path().c_str(), session.QueueName().c_str(), static_cast<long long>(interval));
+              session.Database().Name().c_str(), session.QueueName().c_str(),
+              static_cast<long long>(interval));
   report();
   while (!server->Aborted() && !TInterruptGuard::Interrupted()) {
     loop->RunFor(20);
@@ -234,16 +220,16 @@ int RunClientEdit(const std::vector<std::string>& words) {
   TComponent owner;
   auto* client = MakeOwned<TlxClientUpdate>(owner);
   TQueueSession session(args, *client);
-  if (!session.File().TableExists(session.QueueName()))
+  if (!session.Database().TableExists(session.QueueName()))
     throw TCliError("queue '" + session.QueueName() + "' not found (lexhound serve creates it)");
   client->SetNetDataSet(&session.Queue());
   client->SetUserID(static_cast<std::int16_t>(user));
 
-  TSQLiteTable& table = session.TextTable();
+  TDataSet& table = session.TextTable();
   std::vector<std::pair<TField*, std::string>> values;
   int requests = 0;
   session.Queue().AfterPost = [&requests](TDataSet&) { ++requests; };
-  session.File().Database().WriteTransaction([&] {
+  session.Database().WriteTransaction([&] {
     // A try that met a busy database left its change half made.
     if (table.Active() && table.State() != TDataSetState::dsBrowse) table.Cancel();
     requests = 0;

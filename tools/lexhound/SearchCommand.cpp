@@ -24,10 +24,10 @@ const TCommandSyntax& SearchSyntax() {
         "Search an index and print the matching records, with the matched words marked.\n"
         "With --index (repeatable) the indexes named there are searched as one.",
         {
-            {"db", "FILE", "SQLite database file"},
             {"table", "T", "the indexed table"},
             {"words", "TABLE", "words table (default T_words)"},
-            {"index", "DB:T[:WORDS]", "an index to search, instead of --db, --table and --words (repeatable)", true},
+            {"index", "DB:T[:WORDS]", "an index to search, instead of --db, --table and --words (repeatable)",
+             true},
             {"logic", "L", "and, or, not, phrase, near, like, expression or smart (default smart)"},
             {"rank", "R", "none, count, percent or presence (default none: location order)"},
             {"near", "N", "words apart that still count as near (default 8)"},
@@ -43,7 +43,7 @@ const TCommandSyntax& SearchSyntax() {
         1,
         1};
     for (TOptionSyntax& option : IntoOptions()) s.options.push_back(std::move(option));
-    return s;
+    return WithDatabaseOptions(std::move(s), "");
   }();
   return syntax;
 }
@@ -82,20 +82,20 @@ int RunSearch(const std::vector<std::string>& words) {
   const std::string& logic_name = setup.logic_name;
   const std::string& rank_name = setup.rank_name;
 
-  TDatabaseFile file(args.Required("db"));
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
   const std::string table = args.Required("table");
   const std::string words_table = args.Get("words", DefaultWordsTable(table));
   std::unique_ptr<TResultTable> into;
   if (args.Has("into")) {
-    into = std::make_unique<TResultTable>(file, args, std::vector<std::string>{table, words_table});
+    into = std::make_unique<TResultTable>(*database, args, std::vector<std::string>{table, words_table});
   } else {
     // Only reads: one snapshot, one lock.
-    file.BeginReading();
+    database->BeginReading();
   }
-  TIndexSession session(file, table, words_table);
+  TIndexSession session(*database, table, words_table);
   session.Open();
   TlxSearch& search = session.Search();
-  TlxTextSQLiteLink& text = session.TextLink();
+  TlxTextDataSetLink& text = session.TextLink();
 
   if (args.Has("fields")) {
     TStringList sub;

@@ -15,6 +15,7 @@
 #include "Into.h"
 #include "Marking.h"
 #include "Output.h"
+#include "SQLiteDatabaseFile.h"
 #include "SearchSetup.h"
 #include "search/lxCntrlr.h"
 
@@ -61,7 +62,7 @@ std::int32_t RankOfHit(TlxRankSearch& search) {
 }  // namespace
 
 int RunSearchIndexes(const TArgs& args) {
-  for (const char* option : {"db", "table", "words", "fields", "show"})
+  for (const char* option : {"db", "dsn", "table", "words", "fields", "show"})
     if (args.Has(option)) throw TCliError(std::string("--") + option + " cannot be combined with --index");
   for (const char* option : {"match-limit", "transactions", "replace"})
     if (args.Has(option) && !args.Has("into")) throw TCliError(std::string("--") + option + " needs --into");
@@ -71,14 +72,14 @@ int RunSearchIndexes(const TArgs& args) {
 
   // One connection per database file, shared by its indexes (and the result table), so that they
   // never wait for each other's locks.
-  std::map<std::string, std::unique_ptr<TDatabaseFile>> files;
-  std::vector<TDatabaseFile*> file_of;
+  std::map<std::string, std::unique_ptr<TSQLiteDatabaseFile>> files;
+  std::vector<TSQLiteDatabaseFile*> file_of;
   for (const TIndexArg& index_arg : index_args) {
     std::error_code ec;
     std::string key = std::filesystem::weakly_canonical(index_arg.db, ec).string();
     if (ec) key = index_arg.db;
     auto& file = files[key];
-    if (!file) file = std::make_unique<TDatabaseFile>(index_arg.db);
+    if (!file) file = std::make_unique<TSQLiteDatabaseFile>(index_arg.db);
     file_of.push_back(file.get());
   }
   std::unique_ptr<TResultTable> into;

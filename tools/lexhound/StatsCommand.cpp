@@ -8,7 +8,6 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
-#include "data/sqlite/Query.h"
 #include "engine/lxUtils.h"
 
 namespace lexhound::cli {
@@ -19,7 +18,6 @@ const TCommandSyntax& StatsSyntax() {
       "",
       "Show an index: the settings it was built with, its words, rows and sizes, and its largest words.",
       {
-          {"db", "FILE", "SQLite database file"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table (default T_words)"},
           {"top", "N", "largest words listed (default 10)"},
@@ -28,7 +26,8 @@ const TCommandSyntax& StatsSyntax() {
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "");
+  return with_database;
 }
 
 namespace {
@@ -55,7 +54,7 @@ std::string Locations(const std::string& elements, std::int64_t first_location, 
 
 // The rows of `word` (one per segment): segment, header and locations.
 void ShowWord(std::ostringstream& out, TIndexSession& session, const std::string& utf8, std::int32_t limit) {
-  TlxWordsSQLiteLink& link = session.WordsLink();
+  TlxWordsDataSetLink& link = session.WordsLink();
   std::string word = session.ToEngine(utf8);
   session.Search().UpperCaseProc()(word.data(), static_cast<std::ptrdiff_t>(word.size()));
   word = word.substr(0, static_cast<std::size_t>(link.MaxWordLen()));
@@ -89,18 +88,18 @@ int RunStats(const std::vector<std::string>& words) {
   }
   const auto top = args.Integer("top", 10, 0, 100000);
   const auto limit = args.Integer("locations", 100, 1, 10000000);
-  TDatabaseFile file(args.Required("db"));
-  file.BeginReading();
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
+  database->BeginReading();
   const std::string table = args.Required("table");
   const std::string words_table = args.Get("words", DefaultWordsTable(table));
-  TIndexSession session(file, table, words_table);
+  TIndexSession session(*database, table, words_table);
   session.Open();
   TlxSearch& search = session.Search();
-  TlxTextSQLiteLink& text = session.TextLink();
-  TlxWordsSQLiteLink& link = session.WordsLink();
+  TlxTextDataSetLink& text = session.TextLink();
+  TlxWordsDataSetLink& link = session.WordsLink();
 
   std::ostringstream out;
-  out << "index " << words_table << " of table " << table << " in " << file.Path() << "\n";
+  out << "index " << words_table << " of table " << table << " in " << database->Name() << "\n";
   Line(out, "version", std::to_string(search.IndexVersion()));
   Line(out, "fields", Join(text.FieldNames()));
   Line(out, "key", text.IndexFieldName());
@@ -114,22 +113,20 @@ int RunStats(const std::vector<std::string>& words) {
   Line(out, "like size", std::to_string(link.LikeFieldSize()));
   Line(out, "reverse size", std::to_string(link.ReverseFieldSize()));
   Line(out, "bytes size", std::to_string(link.BytesFieldSize()));
-  const TWordsTableStats stats = WordsTableStats(file, words_table);
+  const TWordsTableStats stats = WordsTableStats(*database, words_table);
   Line(out, "words", std::to_string(stats.words));
   Line(out, "rows", std::to_string(stats.rows));
   Line(out, "stored bytes", std::to_string(stats.stored_bytes));
-  const std::int64_t bytes = file.TableBytes(words_table);
+  const std::int64_t bytes = database->TableBytes(words_table);
   Line(out, "table bytes", bytes < 0 ? "?" : std::to_string(bytes));
 
   if (top > 0) {
     out << "largest words:\n";
-    TSQLiteQuery query;
-    query.SetDatabase(&file.Database());
-    query.SQL().SetText("SELECT lxWord AS word, SUM(lxCount) AS records FROM " + QuoteName(words_table) +
-                        " WHERE lxSize > 0 GROUP BY lxWord ORDER BY records DESC, lxWord LIMIT :top");
-    query.ParamByName("top").SetAsLargeInt(top);
-    for (query.Open(); !query.Eof(); query.Next())
-      Line(out, query.FieldByName("word")->AsBytes(), std::to_string(query.FieldByName("records")->AsLargeInt()));
+    database->Select("SELECT lxWord AS word, SUM(lxCount) AS records FROM " + database->SqlName(words_table) +
+                         " WHERE lxSize > 0 GROUP BY lxWord ORDER BY records DESC, lxWord LIMIT :p1",
+                     {TValue(top)}, [&out](TCustomQuery& q) {
+                       Line(out, q.Fields(0)->AsBytes(), std::to_string(q.Fields(1)->AsLargeInt()));
+                     });
   }
   if (args.Has("word")) ShowWord(out, session, args.Get("word"), static_cast<std::int32_t>(limit));
   std::cout << out.str();

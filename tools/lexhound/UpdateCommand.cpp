@@ -30,7 +30,6 @@ const TCommandSyntax& UpdateSyntax() {
       "indexed again as it stands now. The update is one transaction: when it fails or is interrupted\n"
       "the index is left as it was.",
       {
-          {"db", "FILE", "SQLite database file of the table and its index"},
           {"table", "T", "the indexed table"},
           {"words", "TABLE", "words table (default T_words)"},
           {"key", "K", "key of a record to re-index", true},
@@ -39,7 +38,8 @@ const TCommandSyntax& UpdateSyntax() {
       },
       0,
       0};
-  return syntax;
+  static const TCommandSyntax with_database = WithDatabaseOptions(syntax, "of the table and its index");
+  return with_database;
 }
 
 namespace {
@@ -87,15 +87,15 @@ int RunUpdate(const std::vector<std::string>& words_args) {
   const bool since = args.Has("since");
   const std::int32_t since_key = since ? ParseKey(args.Get("since"), "of --since") : 0;
 
-  TDatabaseFile file(args.Required("db"));
+  const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
   const std::string table = args.Required("table");
   const std::string words = args.Get("words", DefaultWordsTable(table));
-  TIndexSession session(file, table, words);
+  TIndexSession session(*database, table, words);
   session.Open();
   const auto started = std::chrono::steady_clock::now();
 
   TComponent owner;
-  TlxTextSQLiteLink& text = session.TextLink();
+  TlxTextDataSetLink& text = session.TextLink();
   auto* cache = MakeOwned<TlxCache>(owner);
   cache->SetMemoryLimit(65536);
   auto* update = MakeOwned<TlxUpdate>(owner);
@@ -105,7 +105,7 @@ int RunUpdate(const std::vector<std::string>& words_args) {
   // Each word is written once, at the end.
   update->SetDelayedWrites(true);
 
-  TIndexTransaction transaction(file);
+  TIndexTransaction transaction(*database);
   // The index's settings are read afresh for the updater; the table's range as it now stands.
   text.Reset();
   update->Initialize();

@@ -1,4 +1,4 @@
-// lexhound: index a table of an SQLite database and search it from the command line.
+// lexhound: index a table of an SQLite or PostgreSQL database and search it from the command line.
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Database.h"
 #include "Options.h"
 #include "platform/Encoding.h"
 #include "platform/Exception.h"
@@ -26,7 +27,8 @@ const std::vector<TCommand>& Commands() {
 
 void PrintHelp() {
   std::cout << "Usage: lexhound COMMAND [options]\n\n"
-               "Full-text index and search over a table of an SQLite database.\n\nCommands:\n";
+               "Full-text index and search over a table of an SQLite database (--db) or a PostgreSQL\n"
+               "database (--dsn).\n\nCommands:\n";
   for (const TCommand& command : Commands())
     std::cout << "  " << command.syntax.name << std::string(13 - std::min<std::size_t>(command.syntax.name.size(), 12), ' ')
               << command.syntax.summary.substr(0, command.syntax.summary.find('\n')) << "\n";
@@ -75,6 +77,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace lexhound::cli;
+  SetCommandLine(argc, argv);
   try {
     return Run(argc, argv);
   } catch (const TCliError& e) {

@@ -1,0 +1,175 @@
+#include "PGServerDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+#include "data/DBError.h"
+#include "data/pg/Query.h"
+
+namespace lexhound::cli {
+
+namespace {
+
+// PostgreSQL's longest identifier: a longer name is cut, and would then name another table.
+constexpr std::size_t kMaxNameLength = 63;
+
+// Where a table of the current schema is named `:p1` as the server resolves an unquoted name.
+const std::string kTableOfSchema =
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text))";
+
+std::string QuotedValue(const std::string& value) {
+  std::string quoted = "'";
+  for (char c : value) quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  return quoted + "'";
+}
+
+[[noreturn]] void LinksNotBuilt() {
+  throw TCliError(
+      "PostgreSQL links are not built yet: with --dsn this command cannot open the tables; use --db");
+}
+
+}  // namespace
+
+std::string ConnectionStringWithoutPassword(const std::string& dsn) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(dsn.c_str(), &error);
+  PQfreemem(error);
+  if (options == nullptr) throw TCliError("--dsn is not a valid PostgreSQL connection string");
+  std::string shown;
+  for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option) {
+    if (option->val == nullptr || std::string(option->keyword) == "password") continue;
+    shown += (shown.empty() ? "" : " ") + std::string(option->keyword) + "=" + QuotedValue(option->val);
+  }
+  PQconninfoFree(options);
+  return shown;
+}
+
+TPGServerDatabase::TPGServerDatabase(const std::string& dsn) : name_(ConnectionStringWithoutPassword(dsn)) {
+  connection_ = MakeOwned<TPGConnection>(owner_);
+  connection_->SetConnectionString(dsn);
+  try {
+    connection_->Open();
+  } catch (const EDatabaseError& e) {
+    throw TCliError("cannot connect to " + name_ + ": " + e.what());
+  }
+  // The server's notices ("... already exists, skipping") are no concern of the user.
+  connection_->ExecuteDirect("SET client_min_messages = warning");
+}
+
+TPGServerDatabase::~TPGServerDatabase() { EndReading(); }
+
+std::unique_ptr<TCustomQuery> TPGServerDatabase::NewQuery() {
+  auto query = std::make_unique<TPGQuery>();
+  query->SetConnection(connection_);
+  return query;
+}
+
+std::string TPGServerDatabase::SqlName(const std::string& name) const {
+  std::string folded = name;
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return QuoteName(folded);
+}
+
+void TPGServerDatabase::CheckName(const std::string& name, const std::string& option,
+                                  const std::string& kind) const {
+  CheckPlainName(name, option, kind);
+  if (name.size() > kMaxNameLength)
+    throw TCliError("--" + option + " names a " + kind + " of more than " + std::to_string(kMaxNameLength) +
+                    " characters, which PostgreSQL would cut");
+}
+
+bool TPGServerDatabase::TableExists(const std::string& table) {
+  bool found = false;
+  Select("SELECT 1 AS found " + kTableOfSchema, {TValue(table)}, [&](TCustomQuery&) { found = true; });
+  return found;
+}
+
+std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
+  std::vector<TColumn> columns;
+  Select(
+      "SELECT a.attname::text AS name, pg_catalog.format_type(a.atttypid, a.atttypmod) AS type "
+      "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+      "AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text)) AND a.attnum > 0 "
+      "AND NOT a.attisdropped ORDER BY a.attnum",
+      {TValue(table)}, [&](TCustomQuery& q) {
+        columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()});
+      });
+  return columns;
+}
+
+bool TPGServerDatabase::HasIndexOn(const std::string& table, const std::string& column) {
+  bool found = false;
+  Select(
+      "SELECT 1 AS found FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
+      "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text)) "
+      "AND lower(a.attname::text) = lower(CAST(:p2 AS text)) AND i.indpred IS NULL",
+      {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
+  return found;
+}
+
+std::int64_t TPGServerDatabase::TableBytes(const std::string& table) {
+  std::int64_t bytes = -1;
+  Select("SELECT pg_catalog.pg_total_relation_size(c.oid) AS bytes " + kTableOfSchema, {TValue(table)},
+         [&](TCustomQuery& q) { bytes = q.Fields(0)->AsLargeInt(); });
+  return bytes;
+}
+
+void TPGServerDatabase::BeginReading() {
+  TIndexDatabase::BeginReading();
+  Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+}
+
+void TPGServerDatabase::MarkResultTable(const std::string& table) {
+  Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable + " (name TEXT PRIMARY KEY)");
+  Execute(std::string("INSERT INTO ") + kResultsTable + " VALUES (:p1) ON CONFLICT DO NOTHING",
+          {TValue(table)});
+}
+
+void TPGServerDatabase::SwapIn(const std::string& build, const std::string& words) {
+  connection_->StartTransaction();
+  try {
+    if (TableExists(words)) Execute("DROP TABLE " + SqlName(words));
+    Execute("ALTER TABLE " + SqlName(build) + " RENAME TO " + SqlName(words));
+    std::vector<std::string> indexes;
+    Select(
+        "SELECT ci.relname::text AS name FROM pg_catalog.pg_index i "
+        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid JOIN pg_catalog.pg_class c ON c.oid = "
+        "i.indrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text))",
+        {TValue(words)}, [&](TCustomQuery& q) { indexes.push_back(q.Fields(0)->AsBytes()); });
+    // The server keeps the names in lower case, as it resolved them when the links created them.
+    const std::string old_suffix = SqlName(build).substr(1, SqlName(build).size() - 2);
+    const std::string new_suffix = SqlName(words).substr(1, SqlName(words).size() - 2);
+    for (const std::string& index : indexes) {
+      if (index.size() < old_suffix.size() ||
+          index.compare(index.size() - old_suffix.size(), old_suffix.size(), old_suffix) != 0)
+        continue;
+      Execute("ALTER INDEX " + QuoteName(index) + " RENAME TO " +
+              QuoteName(index.substr(0, index.size() - old_suffix.size()) + new_suffix));
+    }
+    MoveLocations(build, words);
+    connection_->Commit();
+  } catch (...) {
+    connection_->Rollback();
+    throw;
+  }
+}
+
+// Where the PostgreSQL driver's links and datasets come in.
+TlxTextDataSetLink* TPGServerDatabase::NewTextLink(TComponent&, const std::string&, bool) { LinksNotBuilt(); }
+TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent&, const std::string&, bool) {
+  LinksNotBuilt();
+}
+TDataSet* TPGServerDatabase::NewTable(TComponent&, const std::string&) { LinksNotBuilt(); }
+
+std::unique_ptr<TIndexDatabase> OpenServerDatabase(const std::string& dsn) {
+  return std::make_unique<TPGServerDatabase>(dsn);
+}
+
+}  // namespace lexhound::cli
