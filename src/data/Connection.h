@@ -23,8 +23,9 @@ enum class TCursorLocation { clUseClient, clUseServer };
 
 namespace detail {
 
-// Rows of an open result, read in blocks by position (the first row is position 0). Backends read
-// from the engine only what is asked for, so a large result never sits in memory as a whole.
+// Rows of an open result, read in blocks by position (the first row is position 0). Apart from a
+// result opened with clUseClient, which comes whole, backends read from the engine only what is
+// asked for, so that a large result never sits in memory as a whole.
 class TRowSource {
  public:
   virtual ~TRowSource() = default;
