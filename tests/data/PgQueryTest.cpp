@@ -216,6 +216,17 @@ TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
   EXPECT_EQ(trace.Sent("Query"), 0) << "nothing deallocated, no cursor";
   EXPECT_EQ(trace.Exchanges() - before, 11 + 1 + 3 * 2);
   EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 3);
+
+  // The server forgets a connection's prepared statements when it closes; so does the connection.
+  conn_.Close();
+  conn_.ExecuteDirect("SET client_min_messages = warning");
+  conn_.ExecuteDirect("SET search_path TO " + schema_);
+  q.ParamByName("lxWord").SetAsString("w4");
+  q.Open();
+  q.Edit();
+  q.FieldByName("lxCount")->SetAsInteger(104);
+  q.Post();
+  EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 4);
 }
 
 // A server cursor costs its declaration and one exchange per block; closing it waits for no answer
