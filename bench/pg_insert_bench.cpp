@@ -42,7 +42,8 @@ void BM_PreparedInserts(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     conn.ExecuteDirect("DROP TABLE IF EXISTS bench_words");
-    conn.ExecuteDirect("CREATE TABLE bench_words (word VARCHAR(20) NOT NULL, a INTEGER, b INTEGER, data BYTEA)");
+    conn.ExecuteDirect(
+        "CREATE TABLE bench_words (word VARCHAR(20) NOT NULL, a INTEGER, b INTEGER, data BYTEA)");
     conn.ExecuteDirect("CREATE UNIQUE INDEX bench_words_byword ON bench_words (word)");
     insert.ParamByName("data").SetDataType(TFieldType::ftBlob);
     state.ResumeTiming();
@@ -62,8 +63,8 @@ void BM_PreparedInserts(benchmark::State& state) {
   }
   if (conn.ExecuteDirect("UPDATE bench_words SET b = b") != kRows) state.SkipWithError("rows missing");
   conn.ExecuteDirect("DROP TABLE bench_words");
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows) * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] = benchmark::Counter(
+      static_cast<double>(kRows) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PreparedInserts)
     ->ArgNames({"pipelined", "transaction"})

@@ -22,7 +22,8 @@ void TCustomConnection::CloseDataSets() {
 }
 
 namespace {
-void ReadCatalog(TCustomConnection& connection, const std::string& sql, const std::string& table, TStrings& list) {
+void ReadCatalog(TCustomConnection& connection, const std::string& sql, const std::string& table,
+                 TStrings& list) {
   list.Clear();
   auto statement = connection.PrepareStatement(sql, 1);
   statement->Bind(0, TValue(table), TFieldType::ftString);

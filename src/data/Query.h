@@ -70,8 +70,8 @@ class TParams {
 namespace detail {
 // A statement text with its ":name" parameters replaced by positional placeholders.
 struct TParsedSQL {
-  std::string text;                  // with placeholders made by `placeholder(i)`
-  std::vector<std::string> names;    // distinct parameter names, in order of first appearance
+  std::string text;                // with placeholders made by `placeholder(i)`
+  std::vector<std::string> names;  // distinct parameter names, in order of first appearance
 };
 // Finds ":name" parameters outside quoted strings, quoted identifiers and comments; "::" is kept
 // as it is (a PostgreSQL cast). Raises EDatabaseError for a ":" not followed by a name.

@@ -61,19 +61,39 @@ TFieldDef ColumnDef(const PGresult* r, int i) {
   const int mod = PQfmod(r, i);
   TFieldDef def{PQfname(r, i), TFieldType::ftMemo, 0, false};
   switch (oid) {
-    case 16: def.DataType = TFieldType::ftBoolean; break;
-    case 17: def.DataType = TFieldType::ftBlob; break;
-    case 20: def.DataType = TFieldType::ftLargeint; break;
-    case 21: def.DataType = TFieldType::ftSmallint; break;
+    case 16:
+      def.DataType = TFieldType::ftBoolean;
+      break;
+    case 17:
+      def.DataType = TFieldType::ftBlob;
+      break;
+    case 20:
+      def.DataType = TFieldType::ftLargeint;
+      break;
+    case 21:
+      def.DataType = TFieldType::ftSmallint;
+      break;
     case 23:
-    case 26: def.DataType = TFieldType::ftInteger; break;
+    case 26:
+      def.DataType = TFieldType::ftInteger;
+      break;
     case 700:
-    case 701: def.DataType = TFieldType::ftFloat; break;
-    case 1700: def.DataType = TFieldType::ftBCD; break;
-    case 1082: def.DataType = TFieldType::ftDate; break;
-    case 1083: def.DataType = TFieldType::ftTime; break;
+    case 701:
+      def.DataType = TFieldType::ftFloat;
+      break;
+    case 1700:
+      def.DataType = TFieldType::ftBCD;
+      break;
+    case 1082:
+      def.DataType = TFieldType::ftDate;
+      break;
+    case 1083:
+      def.DataType = TFieldType::ftTime;
+      break;
     case 1114:
-    case 1184: def.DataType = TFieldType::ftDateTime; break;
+    case 1184:
+      def.DataType = TFieldType::ftDateTime;
+      break;
     case 1042:
     case 1043:
       if (mod > 4) {
@@ -81,7 +101,8 @@ TFieldDef ColumnDef(const PGresult* r, int i) {
         def.Size = mod - 4;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return def;
 }
@@ -124,7 +145,8 @@ void DecodeBytea(const char* text, std::size_t len, TValue& out) {
       } else if (i + 1 < len && text[i + 1] == '\\') {
         bytes += '\\';
         ++i;
-      } else if (i + 3 < len && octal(text[i + 1]) && octal(text[i + 2]) && octal(text[i + 3]) && text[i + 1] <= '3') {
+      } else if (i + 3 < len && octal(text[i + 1]) && octal(text[i + 2]) && octal(text[i + 3]) &&
+                 text[i + 1] <= '3') {
         bytes += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
         i += 3;
       } else {
@@ -159,14 +181,16 @@ int ReadRows(const PGresult* r, const std::vector<TFieldDef>& columns, int first
   cells.resize(static_cast<std::size_t>(rows) * n);
   for (int row = 0; row < rows; ++row)
     for (std::size_t c = 0; c < n; ++c)
-      ReadValue(r, first + row, static_cast<int>(c), columns[c].DataType, cells[static_cast<std::size_t>(row) * n + c]);
+      ReadValue(r, first + row, static_cast<int>(c), columns[c].DataType,
+                cells[static_cast<std::size_t>(row) * n + c]);
   return rows;
 }
 
 // A result that came whole with the statement's answer.
 class TPGClientRows : public TRowSource {
  public:
-  explicit TPGClientRows(TPGResultPtr result) : result_(std::move(result)), columns_(ColumnDefs(result_.get())) {}
+  explicit TPGClientRows(TPGResultPtr result)
+      : result_(std::move(result)), columns_(ColumnDefs(result_.get())) {}
   const std::vector<TFieldDef>& Columns() const override { return columns_; }
   int Fetch(std::int64_t first, int count, std::vector<TValue>& cells) override {
     if (first >= PQntuples(result_.get())) {
@@ -247,8 +271,9 @@ class TPGStatement : public TStatement {
  private:
   TPGResultPtr Run() {
     PGconn* conn = owner_.Handle();
-    return CheckResult(conn, PQexecPrepared(conn, prepared_->name.c_str(), params_.Count(), params_.values.data(),
-                                            params_.lengths.data(), params_.formats.data(), 0));
+    return CheckResult(conn,
+                       PQexecPrepared(conn, prepared_->name.c_str(), params_.Count(), params_.values.data(),
+                                      params_.lengths.data(), params_.formats.data(), 0));
   }
 
   TPGConnection& owner_;
@@ -410,8 +435,8 @@ void TPGConnection::Queue(const detail::TPGPrepared& prepared, const detail::TPG
     if (PQenterPipelineMode(conn_) != 1) throw detail::ServerError(conn_, nullptr);
     pipelining_ = true;
   }
-  if (PQsendQueryPrepared(conn_, prepared.name.c_str(), params.Count(), params.values.data(), params.lengths.data(),
-                          params.formats.data(), 0) != 1)
+  if (PQsendQueryPrepared(conn_, prepared.name.c_str(), params.Count(), params.values.data(),
+                          params.lengths.data(), params.formats.data(), 0) != 1)
     throw detail::ServerError(conn_, nullptr);
   if (++queued_ >= kPipelineBatch) CollectAnswers();
 }

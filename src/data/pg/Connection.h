@@ -91,7 +91,8 @@ class TPGConnection : public TCustomConnection {
   std::uint64_t names_ = 0;
   // Most recently used first.
   std::list<std::shared_ptr<detail::TPGPrepared>> prepared_;
-  std::unordered_map<std::string, std::list<std::shared_ptr<detail::TPGPrepared>>::iterator> prepared_by_text_;
+  std::unordered_map<std::string, std::list<std::shared_ptr<detail::TPGPrepared>>::iterator>
+      prepared_by_text_;
   bool pipelining_ = false;
   int queued_ = 0;  // statements sent since the last sync
   bool pipeline_in_transaction_ = false;
