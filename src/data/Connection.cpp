@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataSet.h"
+#include "platform/Strings.h"
 
 namespace lexhound {
 
@@ -20,16 +21,51 @@ void TCustomConnection::CloseDataSets() {
       data_set->ConnectionClosing();
 }
 
-std::string QuoteIdentifier(const std::string& name) {
+namespace {
+void ReadCatalog(TCustomConnection& connection, const std::string& sql, const std::string& table,
+                 TStrings& list) {
+  list.Clear();
+  auto statement = connection.PrepareStatement(sql, 1);
+  statement->Bind(0, TValue(table), TFieldType::ftString);
+  auto rows = statement->Open(TCursorLocation::clUseClient);
+  const std::size_t width = rows->Columns().size();
+  constexpr int kBlock = 256;
+  std::vector<TValue> cells;
+  for (std::int64_t first = 0;; first += kBlock) {
+    const int got = rows->Fetch(first, kBlock, cells);
+    for (int i = 0; i < got; ++i) list.Add(cells[static_cast<std::size_t>(i) * width].ToString());
+    if (got < kBlock) break;
+  }
+}
+}  // namespace
+
+void TCustomConnection::GetFieldNames(const std::string& table, TStrings& list) {
+  ReadCatalog(*this, CatalogSQL(TCatalogList::clFields), table, list);
+}
+
+void TCustomConnection::GetIndexNames(const std::string& table, TStrings& list) {
+  ReadCatalog(*this, CatalogSQL(TCatalogList::clIndexes), table, list);
+}
+
+namespace {
+std::string Quoted(const std::string& text, char quote) {
   std::string quoted;
-  quoted.reserve(name.size() + 2);
-  quoted += '"';
-  for (char c : name) {
-    if (c == '"') quoted += '"';
+  quoted.reserve(text.size() + 2);
+  quoted += quote;
+  for (char c : text) {
+    if (c == quote) quoted += quote;
     quoted += c;
   }
-  quoted += '"';
+  quoted += quote;
   return quoted;
+}
+}  // namespace
+
+std::string QuoteIdentifier(const std::string& name) { return Quoted(name, '"'); }
+
+std::string QuoteLiteral(const std::string& text, char quote) {
+  if (text.find('\0') != std::string::npos) DatabaseError("A text literal cannot hold a NUL character");
+  return Quoted(text, quote);
 }
 
 }  // namespace lexhound

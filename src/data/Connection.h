@@ -12,11 +12,20 @@
 namespace lexhound {
 
 class TDataSet;
+class TStrings;
+
+// Where the rows of an open query result wait until they are read. clUseClient: the whole result
+// comes to the application when the query opens (one exchange with the server; every move, back
+// and forth, is then free). clUseServer: the rows stay with the server, which keeps them for the
+// query (also across commits), and come a block at a time as they are read: for results too large
+// to hold in memory. Engines that read rows from their file only as asked (SQLite) take no notice.
+enum class TCursorLocation { clUseClient, clUseServer };
 
 namespace detail {
 
-// Rows of an open result, read in blocks by position (the first row is position 0). Backends read
-// from the engine only what is asked for, so a large result never sits in memory as a whole.
+// Rows of an open result, read in blocks by position (the first row is position 0). Apart from a
+// result opened with clUseClient, which comes whole, backends read from the engine only what is
+// asked for, so that a large result never sits in memory as a whole.
 class TRowSource {
  public:
   virtual ~TRowSource() = default;
@@ -36,9 +45,16 @@ class TStatement {
   virtual void Bind(int index, const TValue& value, TFieldType type) = 0;
   // Runs a statement that returns no rows; the result is the number of rows it changed.
   virtual std::int64_t Execute() = 0;
+  // Runs the statement, or only sends it where the engine can take statements without answering
+  // each at once: the answer is then checked at the connection's next synchronisation point (see
+  // TCustomConnection::Flush), and the result is -1. By default the statement runs at once.
+  virtual std::int64_t ExecuteQueued() { return Execute(); }
   // Runs a statement that returns rows. The source may use the statement: the statement must
   // outlive it, and the statement is not run again while the source is alive.
-  virtual std::unique_ptr<TRowSource> Open() = 0;
+  virtual std::unique_ptr<TRowSource> Open(TCursorLocation location) = 0;
+  // The columns of the statement's result, where the engine can tell without running it; by
+  // default those of an opened result.
+  virtual std::vector<TFieldDef> Describe() { return Open(TCursorLocation::clUseServer)->Columns(); }
 };
 
 }  // namespace detail
@@ -81,6 +97,19 @@ class TCustomConnection : public TComponent {
   // Runs one statement without parameters that returns no rows; returns the rows it changed.
   virtual std::int64_t ExecuteDirect(const std::string& sql) = 0;
 
+  // Statements queued by ExecuteQueued (a pipelined query's ExecSQL) are checked at the latest at
+  // the next synchronisation point: Flush, StartTransaction, Commit, any statement that is not
+  // queued, and disconnecting. There the first failure among them raises, with the engine's
+  // message; Rollback forgets them, as it undoes them. Nothing by default.
+  virtual void Flush() {}
+
+  // Clears `list` and fills it with the names of the columns of table `table` in column order, or
+  // of its indexes in name order; an unknown table gives an empty list. `table` is bound as a
+  // value, never written into a statement; an engine that folds unquoted names finds it as its SQL
+  // would.
+  void GetFieldNames(const std::string& table, TStrings& list);
+  void GetIndexNames(const std::string& table, TStrings& list);
+
   // For queries: the text of placeholder `index` (0-based) in this engine's syntax, and the
   // preparation of a statement text that uses such placeholders. Connects when needed.
   virtual std::string Placeholder(int index) const = 0;
@@ -90,6 +119,10 @@ class TCustomConnection : public TComponent {
   const std::vector<TDataSet*>& DataSets() const { return data_sets_; }
 
  protected:
+  enum class TCatalogList { clFields, clIndexes };
+  // A statement with one parameter, the table name, whose rows' first column lists `which`.
+  virtual std::string CatalogSQL(TCatalogList which) const = 0;
+
   // Lets every tied dataset go (see TDataSet::ConnectionClosing); a backend calls it before it
   // closes its handle. An error of a dataset (a BeforeClose handler that raises) stops it, and the
   // connection should then stay connected.
@@ -102,5 +135,9 @@ class TCustomConnection : public TComponent {
 
 // `name` as a quoted SQL identifier: in double quotes, inner double quotes doubled.
 std::string QuoteIdentifier(const std::string& name);
+// `text` as an SQL text literal: between two `quote` characters, each one inside doubled, every
+// other byte as it is. Servers must read backslashes in literals as plain characters (PostgreSQL
+// connections see to it). Raises EDatabaseError for a NUL byte, which no SQL text can carry.
+std::string QuoteLiteral(const std::string& text, char quote = '\'');
 
 }  // namespace lexhound

@@ -127,6 +127,13 @@ void TCustomQuery::SetUpdateObject(TUpdateSQL* value) {
   if (update_object_ != nullptr) FreeNotification(update_object_);
 }
 
+void TCustomQuery::SetPipelined(bool value) {
+  if (value == pipelined_) return;
+  pipelined_ = value;
+  TCustomConnection* conn = QueryConnection();
+  if (!value && conn != nullptr && conn->Connected()) conn->Flush();
+}
+
 void TCustomQuery::SetBlockSize(int value) { block_size_ = value < 1 ? 1 : value; }
 
 void TCustomQuery::Notification(TComponent* component, TOperation operation) {
@@ -177,20 +184,19 @@ void TCustomQuery::BindParams() {
 std::int64_t TCustomQuery::ExecSQL() {
   Close();
   BindParams();
-  rows_affected_ = statement_->Execute();
+  rows_affected_ = pipelined_ ? statement_->ExecuteQueued() : statement_->Execute();
   return rows_affected_;
 }
 
 void TCustomQuery::UpdateFieldDefs() {
   if (Active()) return;
-  Open();
-  Close();
+  FieldDefs().Assign(Statement().Describe());
 }
 
 void TCustomQuery::InternalOpen() {
   BindParams();
   auto cursor = std::make_unique<Cursor>();
-  cursor->source = statement_->Open();
+  cursor->source = statement_->Open(cursor_location_);
   cursor->width = cursor->source->Columns().size();
   cursor->block = static_cast<std::size_t>(block_size_);
   FieldDefs().Assign(cursor->source->Columns());

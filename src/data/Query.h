@@ -70,8 +70,8 @@ class TParams {
 namespace detail {
 // A statement text with its ":name" parameters replaced by positional placeholders.
 struct TParsedSQL {
-  std::string text;                  // with placeholders made by `placeholder(i)`
-  std::vector<std::string> names;    // distinct parameter names, in order of first appearance
+  std::string text;                // with placeholders made by `placeholder(i)`
+  std::vector<std::string> names;  // distinct parameter names, in order of first appearance
 };
 // Finds ":name" parameters outside quoted strings, quoted identifiers and comments; "::" is kept
 // as it is (a PostgreSQL cast). Raises EDatabaseError for a ":" not followed by a name.
@@ -98,6 +98,12 @@ class TUpdateSQL : public TComponent {
 // and, through an update object, edited. The result is read in blocks; edits, inserts and deletes
 // are applied by the update object's statements and then shown in the open result (inserted rows
 // after its last row) without running the query again.
+//
+// A prepared query runs without being prepared again: each Open or ExecSQL sends the statement's
+// parameters only. Where the rows of an open result wait is CursorLocation: by default they all
+// come when the query opens, which suits lookups and the moderate results of most queries (one
+// exchange with a server per Open); a result too large for memory is better left on the server
+// (clUseServer) and read a block at a time. Both can be walked in both directions.
 class TCustomQuery : public TDataSet {
   LEXHOUND_CLASS(TCustomQuery, TDataSet)
 
@@ -116,9 +122,23 @@ class TCustomQuery : public TDataSet {
   void UnPrepare();
   bool Prepared() const { return statement_ != nullptr; }
   void SetPrepared(bool value) { value ? Prepare() : UnPrepare(); }
-  // Runs a statement that returns no rows; returns (and keeps in RowsAffected) the rows changed.
+  // Runs a statement that returns no rows; returns (and keeps in RowsAffected) the rows changed,
+  // -1 for a pipelined statement.
   std::int64_t ExecSQL();
   std::int64_t RowsAffected() const { return rows_affected_; }
+  // A pipelined query's ExecSQL sends the statement and returns without waiting for the answer,
+  // where the engine can (PostgreSQL): many executions of one prepared insert then cost little more
+  // than the server's work. The answers are checked at the connection's synchronisation points (see
+  // TCustomConnection::Flush), where a failure raises with the server's message. Within a
+  // transaction a failure aborts the transaction, as it would unpipelined, and the statements after
+  // it fail with it; outside one, the statements between two synchronisation points run as one
+  // implicit transaction, so that a failure undoes its whole batch. Switching it off is a
+  // synchronisation point.
+  bool Pipelined() const { return pipelined_; }
+  void SetPipelined(bool value);
+  TCursorLocation CursorLocation() const { return cursor_location_; }
+  // Takes effect at the next Open.
+  void SetCursorLocation(TCursorLocation value) { cursor_location_ = value; }
 
   TUpdateSQL* UpdateObject() const { return update_object_; }
   void SetUpdateObject(TUpdateSQL* value);
@@ -171,6 +191,8 @@ class TCustomQuery : public TDataSet {
   bool read_only_ = false;
   int block_size_ = 256;
   std::int64_t rows_affected_ = -1;
+  bool pipelined_ = false;
+  TCursorLocation cursor_location_ = TCursorLocation::clUseClient;
 };
 
 }  // namespace lexhound

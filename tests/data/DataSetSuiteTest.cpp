@@ -35,7 +35,8 @@ class DataSetSuite : public ::testing::TestWithParam<ContextFactory> {
 
   static std::string Bytes(std::int64_t id) {
     std::string b(40, '\0');
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((id * 7 + static_cast<std::int64_t>(i)) & 0xFF);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      b[i] = static_cast<char>((id * 7 + static_cast<std::int64_t>(i)) & 0xFF);
     return b;
   }
 
@@ -54,7 +55,8 @@ class DataSetSuite : public ::testing::TestWithParam<ContextFactory> {
   }
 
   static Row Current(TDataSet& ds) {
-    return Row{ds.FieldByName("word")->AsString(), ds.FieldByName("n")->AsLargeInt(), ds.FieldByName("data")->AsBytes()};
+    return Row{ds.FieldByName("word")->AsString(), ds.FieldByName("n")->AsLargeInt(),
+               ds.FieldByName("data")->AsBytes()};
   }
 
   // Walks forward and backward and compares with the model.
@@ -374,7 +376,9 @@ class TracingLink : public TDataLink {
   void EditingChanged() override { log->push_back(Editing() ? "link:editing" : "link:browsing"); }
   void DataSetChanged() override { log->push_back("link:changed"); }
   void DataSetScrolled() override { log->push_back("link:scrolled"); }
-  void RecordChanged(TField* f) override { log->push_back(f ? "link:field " + f->FieldName() : "link:record"); }
+  void RecordChanged(TField* f) override {
+    log->push_back(f ? "link:field " + f->FieldName() : "link:record");
+  }
 };
 
 TEST_P(DataSetSuite, EventsAndDataLinksFireInOrder) {
@@ -418,6 +422,70 @@ TEST_P(DataSetSuite, EventsAndDataLinksFireInOrder) {
   ds->EnableControls();
   EXPECT_EQ(log.back(), "link:changed");
   EXPECT_TRUE(ds->IsEmpty());
+}
+
+// Text reaches a statement as a literal with the quote character doubled and nothing else
+// changed: the engine reads back exactly the text, whatever it holds; a NUL byte, which no
+// statement text can carry, is refused.
+TEST_P(DataSetSuite, QuotedLiteralsReadBackAsTheirText) {
+  std::string control;
+  for (int c = 1; c < 32; ++c) control += static_cast<char>(c);
+  std::string long_text;
+  for (int i = 0; i < 50000; ++i) long_text += "a'\\"[i % 3];
+  const std::vector<std::string> texts = {"",
+                                          "'",
+                                          "''",
+                                          "it's",
+                                          "\\",
+                                          "\\'",
+                                          "a\\",
+                                          "'; DROP TABLE rows; --",
+                                          "\\' OR 1=1 --",
+                                          control,
+                                          "Gr\xC3\xBC\xC3\x9F"
+                                          "e \xE2\x80\x98quoted\xE2\x80\x99 \xE6\x97\xA5\xE6\x9C\xAC",
+                                          long_text};
+  TCustomConnection& conn = ctx_->Connection();
+  for (const std::string& text : texts) {
+    auto statement = conn.PrepareStatement("SELECT " + QuoteLiteral(text) + " AS v", 0);
+    auto rows = statement->Open(TCursorLocation::clUseClient);
+    std::vector<TValue> cells;
+    ASSERT_EQ(rows->Fetch(0, 2, cells), 1);
+    EXPECT_EQ(cells[0].ToString(), text) << text.substr(0, 40);
+  }
+  EXPECT_EQ(QuoteLiteral("a\"b", '"'), "\"a\"\"b\"");
+  EXPECT_THROW(QuoteLiteral(std::string("a\0b", 3)), EDatabaseError);
+  ctx_->Exec("INSERT INTO rows (id) VALUES (1)");
+  EXPECT_EQ(conn.ExecuteDirect("UPDATE rows SET n = 1"), 1) << "the table survived";
+}
+
+// The names of a table's columns and indexes from the catalog, the table name bound as a value:
+// a name that is not a table's, however it is written, finds nothing and changes nothing.
+TEST_P(DataSetSuite, CatalogListsTheFieldsAndIndexesOfATable) {
+  ctx_->Exec("CREATE INDEX rows_byword ON rows (word)");
+  TCustomConnection& conn = ctx_->Connection();
+  TStringList list;
+  list.Add("stale");
+  conn.GetFieldNames("rows", list);
+  EXPECT_EQ(list.CommaText(), "id,word,n,data");
+  conn.GetFieldNames("ROWS", list);
+  EXPECT_EQ(list.Count(), 4) << "found as the engine's SQL finds an unquoted name";
+  conn.GetIndexNames("rows", list);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_GE(list.IndexOf("rows_byword"), 0);
+  for (const char* name : {"missing", "rows' OR '1'='1", "rows; DROP TABLE rows", "rows\" --"}) {
+    list.Add("stale");
+    try {
+      conn.GetFieldNames(name, list);
+      EXPECT_EQ(list.Count(), 0) << name;
+      conn.GetIndexNames(name, list);
+      EXPECT_EQ(list.Count(), 0) << name;
+    } catch (const EDatabaseError&) {
+      // An engine may reject a name it cannot read as one.
+    }
+  }
+  conn.GetFieldNames("rows", list);
+  EXPECT_EQ(list.Count(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataSetSuite, ::testing::ValuesIn(AllBackends()),

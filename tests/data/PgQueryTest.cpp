@@ -1,14 +1,61 @@
-// PostgreSQL queries: results larger than one block through the server cursor, server errors with
-// their SQLSTATE, and an update object applied to an open result.
+// PostgreSQL queries: results read whole or through the server cursor, server errors with their
+// SQLSTATE, an update object applied to an open result, the exchanges with the server that a
+// lookup, an edit and a description cost, bytea in both output forms, and pipelined execution.
 #include <gtest/gtest.h>
-
+#include <libpq-fe.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "data/pg/Query.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
 namespace {
+
+// Reads libpq's trace of the messages a connection sends. Each Sync (extended protocol) and each
+// Query (simple protocol) makes the client wait for the server: one exchange.
+class MessageTrace {
+ public:
+  explicit MessageTrace(TPGConnection& conn) : conn_(conn.Handle()), file_(std::tmpfile()) {
+    PQtrace(conn_, file_);
+    PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
+  }
+  ~MessageTrace() {
+    PQuntrace(conn_);
+    std::fclose(file_);
+  }
+  MessageTrace(const MessageTrace&) = delete;
+  MessageTrace& operator=(const MessageTrace&) = delete;
+
+  // Client messages of kind `kind` ("Parse", "Execute", ...) sent since the trace began.
+  int Sent(const std::string& kind) {
+    std::fflush(file_);
+    std::rewind(file_);
+    int count = 0;
+    char line[4096];
+    const std::string tab_kind = "\t" + kind;
+    while (std::fgets(line, sizeof line, file_) != nullptr) {
+      const std::string text = line;
+      // "F\t<length>\t<kind>..." for a message from the client
+      if (text.rfind("F\t", 0) != 0) continue;
+      const std::size_t second_tab = text.find('\t', 2);
+      if (second_tab != std::string::npos && text.compare(second_tab, tab_kind.size(), tab_kind) == 0 &&
+          (text.size() == second_tab + tab_kind.size() || text[second_tab + tab_kind.size()] == '\t' ||
+           text[second_tab + tab_kind.size()] == '\n'))
+        ++count;
+    }
+    std::fseek(file_, 0, SEEK_END);
+    return count;
+  }
+  int Exchanges() { return Sent("Sync") + Sent("Query"); }
+
+ private:
+  PGconn* conn_;
+  std::FILE* file_;
+};
 
 class PgQuery : public ::testing::Test {
  protected:
@@ -27,31 +74,37 @@ class PgQuery : public ::testing::Test {
   std::string schema_;
 };
 
-TEST_F(PgQuery, ReadsAResultLargerThanOneBlockInBothDirections) {
+TEST_F(PgQuery, ReadsAResultLargerThanOneBlockInBothDirectionsWhereverItWaits) {
   LEXHOUND_REQUIRE_PG(conninfo);
   Connect(conninfo);
-  conn_.ExecuteDirect("CREATE TABLE big AS SELECT g AS id, md5(g::text) AS h FROM generate_series(1, 2500) g");
-  TPGQuery q;
-  q.SetConnection(&conn_);
-  q.SetBlockSize(100);
-  q.SQL().SetText("SELECT id, h FROM big WHERE id > :low ORDER BY id");
-  q.ParamByName("low").SetAsInteger(0);
-  q.Open();
-  int expected = 1;
-  for (; !q.Eof(); q.Next()) ASSERT_EQ(q.FieldByName("id")->AsInteger(), expected++);
-  EXPECT_EQ(expected, 2501);
-  int back = 2500;
-  for (q.Last(); !q.Bof(); q.Prior()) ASSERT_EQ(q.FieldByName("id")->AsInteger(), back--);
-  EXPECT_EQ(back, 0);
-  // The cursor outlives a commit of the connection's transaction.
-  q.First();
-  conn_.StartTransaction();
-  conn_.ExecuteDirect("UPDATE big SET h = 'x' WHERE id = 1");
-  conn_.Commit();
-  q.MoveBy(1500);
-  EXPECT_EQ(q.FieldByName("id")->AsInteger(), 1501);
-  EXPECT_TRUE(q.Locate("id", {TValue(2400)}));
-  EXPECT_EQ(q.FieldByName("h")->Size(), 0);
+  conn_.ExecuteDirect(
+      "CREATE TABLE big AS SELECT g AS id, md5(g::text) AS h FROM generate_series(1, 2500) g");
+  for (const TCursorLocation location : {TCursorLocation::clUseClient, TCursorLocation::clUseServer}) {
+    SCOPED_TRACE(location == TCursorLocation::clUseClient ? "client" : "server");
+    conn_.ExecuteDirect("UPDATE big SET h = md5(id::text)");
+    TPGQuery q;
+    q.SetConnection(&conn_);
+    q.SetCursorLocation(location);
+    q.SetBlockSize(100);
+    q.SQL().SetText("SELECT id, h FROM big WHERE id > :low ORDER BY id");
+    q.ParamByName("low").SetAsInteger(0);
+    q.Open();
+    int expected = 1;
+    for (; !q.Eof(); q.Next()) ASSERT_EQ(q.FieldByName("id")->AsInteger(), expected++);
+    EXPECT_EQ(expected, 2501);
+    int back = 2500;
+    for (q.Last(); !q.Bof(); q.Prior()) ASSERT_EQ(q.FieldByName("id")->AsInteger(), back--);
+    EXPECT_EQ(back, 0);
+    // The cursor outlives a commit of the connection's transaction.
+    q.First();
+    conn_.StartTransaction();
+    conn_.ExecuteDirect("UPDATE big SET h = 'x' WHERE id = 1");
+    conn_.Commit();
+    q.MoveBy(1500);
+    EXPECT_EQ(q.FieldByName("id")->AsInteger(), 1501);
+    EXPECT_TRUE(q.Locate("id", {TValue(2400)}));
+    EXPECT_EQ(q.FieldByName("h")->Size(), 0);
+  }
 }
 
 TEST_F(PgQuery, ServerErrorsCarryTheirMessageAndSqlState) {
@@ -111,6 +164,292 @@ TEST_F(PgQuery, UpdateObjectAppliesEditsWithOldValues) {
   EXPECT_TRUE(q.Eof());
   q.SetReadOnly(true);
   EXPECT_THROW(q.Edit(), EDatabaseError);
+}
+
+// What the SQL links ask most often: one word looked up, its row read and the query closed again,
+// one exchange each time once the statement is prepared; an edit through the update object after
+// the first, with no statement prepared or let go; a closed query's fields without running it.
+TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE words (lxWord VARCHAR(20) PRIMARY KEY, lxCount INTEGER, lxBlob BYTEA)");
+  conn_.ExecuteDirect("INSERT INTO words SELECT 'w' || g, g, '\\x0102' FROM generate_series(1, 20) g");
+  TUpdateSQL update;
+  update.ModifySQL().SetText("UPDATE words SET lxCount = :lxCount WHERE lxWord = :OLD_lxWord");
+  TPGQuery q;
+  q.SetConnection(&conn_);
+  q.SetUpdateObject(&update);
+  q.SQL().SetText("SELECT * FROM words WHERE lxWord = :lxWord");
+
+  MessageTrace trace(conn_);
+  q.FieldDefs().Update();
+  ASSERT_EQ(q.FieldDefs().Count(), 3);
+  EXPECT_EQ(q.FieldDefs()[2].DataType, TFieldType::ftBlob);
+  q.FieldDefs().Update();
+  EXPECT_EQ(trace.Sent("Execute"), 0) << "describing runs nothing";
+  EXPECT_EQ(trace.Sent("Parse"), 1);
+  EXPECT_EQ(trace.Exchanges(), 2) << "prepare, describe; the second description is known";
+
+  const int before = trace.Exchanges();
+  for (int i = 1; i <= 10; ++i) {
+    q.ParamByName("lxWord").SetAsString("w" + std::to_string(i));
+    q.Open();
+    ASSERT_EQ(q.FieldByName("lxCount")->AsInteger(), i);
+    EXPECT_EQ(q.FieldByName("lxBlob")->AsBytes(), "\x01\x02");
+    q.Close();
+  }
+  q.ParamByName("lxWord").SetAsString("absent");
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  q.Close();
+  EXPECT_EQ(trace.Exchanges() - before, 11);
+
+  for (int i = 1; i <= 3; ++i) {
+    q.ParamByName("lxWord").SetAsString("w" + std::to_string(i));
+    q.Open();
+    q.Edit();
+    q.FieldByName("lxCount")->SetAsInteger(100 + i);
+    q.Post();
+    q.Close();
+  }
+  EXPECT_EQ(trace.Sent("Parse"), 2) << "the modify statement is prepared once";
+  EXPECT_EQ(trace.Sent("Query"), 0) << "nothing deallocated, no cursor";
+  EXPECT_EQ(trace.Exchanges() - before, 11 + 1 + 3 * 2);
+  EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 3);
+
+  // The server forgets a connection's prepared statements when it closes; so does the connection.
+  conn_.Close();
+  conn_.ExecuteDirect("SET client_min_messages = warning");
+  conn_.ExecuteDirect("SET search_path TO " + schema_);
+  q.ParamByName("lxWord").SetAsString("w4");
+  q.Open();
+  q.Edit();
+  q.FieldByName("lxCount")->SetAsInteger(104);
+  q.Post();
+  EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 4);
+}
+
+// A server cursor costs its declaration and one exchange per block; closing it waits for no answer
+// owed by queued statements.
+TEST_F(PgQuery, ServerCursorReadsABlockPerExchange) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE t AS SELECT g AS id FROM generate_series(1, 1000) g");
+  TPGQuery q;
+  q.SetConnection(&conn_);
+  q.SetCursorLocation(TCursorLocation::clUseServer);
+  q.SetBlockSize(300);
+  q.SQL().SetText("SELECT id FROM t ORDER BY id");
+  q.Prepare();
+  MessageTrace trace(conn_);
+  q.Open();
+  int rows = 0;
+  for (; !q.Eof(); q.Next()) ++rows;
+  EXPECT_EQ(rows, 1000);
+  q.Close();
+  // describe, declare, four blocks, close
+  EXPECT_EQ(trace.Exchanges(), 1 + 1 + 4 + 1);
+}
+
+// bytea arrives as text in the server's bytea_output form; both forms read back byte for byte,
+// through both cursor locations.
+TEST_F(PgQuery, ByteaReadsInBothOutputForms) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  std::string long_value;
+  for (int i = 0; i < 100000; ++i) long_value += static_cast<char>((i * 37) & 0xFF);
+  const std::vector<std::string> values = {"",      std::string("\0", 1), "\\",       "\\x41",   "\\\\",
+                                           "\\101", "plain text",         every_byte, long_value};
+  conn_.ExecuteDirect("CREATE TABLE b (id INTEGER, data BYTEA)");
+  TPGQuery ins;
+  ins.SetConnection(&conn_);
+  ins.SQL().SetText("INSERT INTO b VALUES (:id, :data)");
+  ins.ParamByName("data").SetDataType(TFieldType::ftBlob);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ins.ParamByName("id").SetAsInteger(static_cast<int>(i));
+    ins.ParamByName("data").SetAsBlob(values[i]);
+    ins.ExecSQL();
+  }
+  for (const char* output : {"hex", "escape"}) {
+    conn_.ExecuteDirect(std::string("SET bytea_output = ") + output);
+    for (const TCursorLocation location : {TCursorLocation::clUseClient, TCursorLocation::clUseServer}) {
+      SCOPED_TRACE(std::string(output) + (location == TCursorLocation::clUseClient ? " client" : " server"));
+      TPGQuery q;
+      q.SetConnection(&conn_);
+      q.SetCursorLocation(location);
+      q.SQL().SetText("SELECT id, data FROM b ORDER BY id");
+      q.Open();
+      for (std::size_t i = 0; i < values.size(); ++i, q.Next()) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("data")->AsBytes(), values[i]) << "value " << i;
+      }
+    }
+  }
+}
+
+struct PipelineCase {
+  const char* name;
+  std::function<void(TPGConnection&, TPGQuery&)> synchronise;
+};
+
+class PgPipeline : public PgQuery {
+ protected:
+  void SetUpTable(const std::string& conninfo) {
+    Connect(conninfo);
+    conn_.ExecuteDirect("CREATE TABLE p (word VARCHAR(20) PRIMARY KEY, n INTEGER)");
+    ins_.SetConnection(&conn_);
+    ins_.SQL().SetText("INSERT INTO p VALUES (:word, :n)");
+    ins_.SetPipelined(true);
+  }
+  void Insert(const std::string& word, int n = 0) {
+    ins_.ParamByName("word").SetAsString(word);
+    ins_.ParamByName("n").SetAsInteger(n);
+    EXPECT_EQ(ins_.ExecSQL(), -1);
+  }
+  std::int64_t Rows() { return conn_.ExecuteDirect("UPDATE p SET n = n"); }
+  TPGQuery ins_;
+};
+
+// Many executions of one prepared insert wait for the server once per batch, not once per row.
+TEST_F(PgPipeline, QueuedInsertsWaitOncePerBatch) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  SetUpTable(conninfo);
+  ins_.Prepare();
+  MessageTrace trace(conn_);
+  const int rows = 2 * TPGConnection::kPipelineBatch + 500;
+  for (int i = 0; i < rows; ++i) Insert("w" + std::to_string(i), i);
+  EXPECT_EQ(trace.Sent("Execute"), rows);
+  EXPECT_EQ(trace.Exchanges(), 2) << "one per full batch";
+  conn_.Flush();
+  EXPECT_EQ(trace.Exchanges(), 3);
+  EXPECT_EQ(Rows(), rows);
+}
+
+// A failed queued statement raises at the next synchronisation point, whichever it is, with the
+// server's own message and state; the statements after it in its batch are not kept, and neither
+// are those before it: outside a transaction the batch is one implicit transaction. The
+// connection then works on.
+TEST_F(PgPipeline, AFailureSurfacesAtTheNextSynchronisationPoint) {
+  const std::vector<PipelineCase> cases = {
+      {"Flush", [](TPGConnection& c, TPGQuery&) { c.Flush(); }},
+      {"ExecuteDirect", [](TPGConnection& c, TPGQuery&) { c.ExecuteDirect("SELECT 1"); }},
+      {"StartTransaction", [](TPGConnection& c, TPGQuery&) { c.StartTransaction(); }},
+      {"pipelining off", [](TPGConnection&, TPGQuery& q) { q.SetPipelined(false); }},
+      {"another query opens",
+       [](TPGConnection& c, TPGQuery&) {
+         TPGQuery other;
+         other.SetConnection(&c);
+         other.SQL().SetText("SELECT 1 AS one");
+         other.Open();
+       }},
+      {"disconnecting", [](TPGConnection& c, TPGQuery&) { c.Close(); }},
+  };
+  LEXHOUND_REQUIRE_PG(conninfo);
+  SetUpTable(conninfo);
+  for (const PipelineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    conn_.ExecuteDirect("DELETE FROM p");
+    ins_.SetPipelined(true);
+    Insert("kept");
+    conn_.Flush();
+    Insert("before");
+    Insert("kept");  // taken
+    Insert("after");
+    try {
+      c.synchronise(conn_, ins_);
+      FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.SQLState(), "23505");
+      EXPECT_NE(std::string(e.what()).find("duplicate key value violates unique constraint"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_TRUE(conn_.Connected());
+    EXPECT_FALSE(conn_.InTransaction());
+    conn_.Flush();  // reported once
+    EXPECT_EQ(Rows(), 1);
+  }
+}
+
+// Within a transaction a queued failure aborts it: commit raises it, and the transaction can then
+// only be rolled back; rows queued and committed without failure are kept.
+TEST_F(PgPipeline, TransactionsCommitAndRollBackQueuedStatements) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  SetUpTable(conninfo);
+  Insert("outside");
+  conn_.StartTransaction();
+  EXPECT_TRUE(conn_.InTransaction());
+  for (int i = 0; i < 1500; ++i) Insert("t" + std::to_string(i));
+  EXPECT_TRUE(conn_.InTransaction());
+  conn_.Commit();
+  EXPECT_FALSE(conn_.InTransaction());
+  EXPECT_EQ(Rows(), 1501);
+
+  conn_.StartTransaction();
+  for (int i = 0; i < 10; ++i) Insert("r" + std::to_string(i));
+  conn_.Rollback();
+  EXPECT_EQ(Rows(), 1501);
+
+  conn_.StartTransaction();
+  Insert("new");
+  Insert("outside");  // taken
+  Insert("later");
+  try {
+    conn_.Commit();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.SQLState(), "23505") << e.what();
+  }
+  EXPECT_TRUE(conn_.InTransaction());
+  conn_.Rollback();
+  EXPECT_EQ(Rows(), 1501);
+
+  // A failure found at a batch's end raises from the execution that ends the batch.
+  conn_.StartTransaction();
+  Insert("outside");
+  bool raised = false;
+  for (int i = 1; i < TPGConnection::kPipelineBatch && !raised; ++i) {
+    try {
+      Insert("b" + std::to_string(i));
+    } catch (const EDatabaseError& e) {
+      raised = true;
+      EXPECT_EQ(e.SQLState(), "23505");
+      EXPECT_EQ(i, TPGConnection::kPipelineBatch - 1);
+    }
+  }
+  EXPECT_TRUE(raised);
+  conn_.Rollback();
+  EXPECT_EQ(Rows(), 1501);
+}
+
+// A commit that the server turns into a rollback (a statement of the transaction failed and the
+// caller went on) is a failure, not a success.
+TEST_F(PgQuery, CommitOfAFailedTransactionRaises) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE c (id INTEGER PRIMARY KEY)");
+  conn_.StartTransaction();
+  conn_.ExecuteDirect("INSERT INTO c VALUES (1)");
+  EXPECT_THROW(conn_.ExecuteDirect("INSERT INTO c VALUES (1)"), EDatabaseError);
+  EXPECT_THROW(conn_.Commit(), EDatabaseError);
+  EXPECT_FALSE(conn_.InTransaction());
+  EXPECT_EQ(conn_.ExecuteDirect("DELETE FROM c"), 0);
+}
+
+// Text with a NUL byte is refused rather than cut short: libpq would send it up to the NUL.
+TEST_F(PgQuery, NulBytesInTextAreRefused) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE n (w TEXT)");
+  TPGQuery q;
+  q.SetConnection(&conn_);
+  q.SQL().SetText("INSERT INTO n VALUES (:w)");
+  q.ParamByName("w").SetAsString(std::string("ab\0cd", 5));
+  EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+  EXPECT_THROW(conn_.ExecuteDirect(std::string("DELETE FROM n WHERE w = 'a'\0 OR true", 35)), EDatabaseError);
+  EXPECT_EQ(conn_.ExecuteDirect("DELETE FROM n"), 0);
 }
 
 }  // namespace

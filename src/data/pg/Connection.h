@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "data/Connection.h"
 
@@ -10,12 +13,31 @@ struct pg_conn;
 
 namespace lexhound {
 
+namespace detail {
+struct TPGPrepared;
+struct TPGParams;
+class TPGStatement;
+class TPGServerRows;
+}  // namespace detail
+
 // A connection to a PostgreSQL server through libpq, from a libpq connection string. Server
 // errors raise EDatabaseError with the server's message and SQLSTATE.
+//
+// Statements are prepared once per text and connection and stay prepared until the connection
+// closes (beyond the most recent kPreparedLimit texts, those that no query holds are let go), so
+// that queries and update objects that run one text again send its parameters only.
+//
+// Pipelining: statements queued by ExecuteQueued go out without waiting for their answers, which
+// are collected every kPipelineBatch statements and at each synchronisation point (see
+// TCustomConnection::Flush). Destroying the connection with answers still owed waits for them, but
+// can report no failure among them: Flush or Close first.
 class TPGConnection : public TCustomConnection {
   LEXHOUND_CLASS(TPGConnection, TCustomConnection)
 
  public:
+  static constexpr std::size_t kPreparedLimit = 256;
+  static constexpr int kPipelineBatch = 1024;
+
   explicit TPGConnection(TComponent* owner = nullptr);
   ~TPGConnection() override;
 
@@ -24,24 +46,57 @@ class TPGConnection : public TCustomConnection {
   void SetConnectionString(const std::string& value);
 
   bool Connected() const override { return conn_ != nullptr; }
+  // Disconnecting is a synchronisation point: a failure of a queued statement raises and leaves the
+  // connection open.
   void SetConnected(bool value) override;
   void StartTransaction() override;
+  // Raises also when the server ends the transaction by rolling it back because one of its
+  // statements failed.
   void Commit() override;
   void Rollback() override;
+  // While statements are queued, as it was when the first of them was queued.
   bool InTransaction() const override;
   std::int64_t ExecuteDirect(const std::string& sql) override;
+  void Flush() override;
   std::string Placeholder(int index) const override;
   std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
 
-  // The open connection (connecting first); owned by this component.
+  // The open connection with no answers owed (connecting first, then synchronising); owned by this
+  // component.
   pg_conn* Handle();
   // A name unique on this connection, for prepared statements and cursors.
   std::string NewName(const char* prefix);
 
+ protected:
+  std::string CatalogSQL(TCatalogList which) const override;
+
  private:
+  friend class detail::TPGStatement;
+  friend class detail::TPGServerRows;
+
+  // The prepared statement of `sql`, preparing it when new.
+  std::shared_ptr<detail::TPGPrepared> Prepared(const std::string& sql, int param_count);
+  void ForgetUnusedPrepared();
+  // Sends one execution of `prepared` in pipeline mode.
+  void Queue(const detail::TPGPrepared& prepared, const detail::TPGParams& params);
+  // Marks the end of the queued statements and reads their answers; raises the first failure.
+  void CollectAnswers();
+  // Leaves pipeline mode after collecting the answers owed; raises the first failure when `report`.
+  void Synchronise(bool report);
+  // Closes a server cursor now, or after the next synchronisation when statements are queued.
+  void CloseCursor(const std::string& name);
+
   std::string connection_string_;
   pg_conn* conn_ = nullptr;
   std::uint64_t names_ = 0;
+  // Most recently used first.
+  std::list<std::shared_ptr<detail::TPGPrepared>> prepared_;
+  std::unordered_map<std::string, std::list<std::shared_ptr<detail::TPGPrepared>>::iterator>
+      prepared_by_text_;
+  bool pipelining_ = false;
+  int queued_ = 0;  // statements sent since the last sync
+  bool pipeline_in_transaction_ = false;
+  std::vector<std::string> cursors_to_close_;
 };
 
 }  // namespace lexhound

@@ -5,9 +5,10 @@
 
 namespace lexhound {
 
-// A query on a PostgreSQL connection. An open result is a server-side scroll cursor read in
-// blocks, so a large result is never held in memory as a whole; it survives commits of the
-// connection's transaction.
+// A query on a PostgreSQL connection. Opening runs the prepared statement once: with CursorLocation
+// clUseClient (the default) the whole result comes with its answer; with clUseServer it stays in a
+// server-side scroll cursor read in blocks, so that a large result is never held in memory as a
+// whole. Either survives commits of the connection's transaction.
 class TPGQuery : public TCustomQuery {
   LEXHOUND_CLASS(TPGQuery, TCustomQuery)
 

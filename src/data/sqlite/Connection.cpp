@@ -99,7 +99,9 @@ class TSQLiteStatement : public TStatement {
     }
     return sqlite3_changes64(stmt_.db());
   }
-  std::unique_ptr<TRowSource> Open() override { return std::make_unique<TSQLiteRowSource>(stmt_, types_); }
+  std::unique_ptr<TRowSource> Open(TCursorLocation) override {
+    return std::make_unique<TSQLiteRowSource>(stmt_, types_);
+  }
 
  private:
   TSqliteStmt stmt_;
@@ -279,6 +281,11 @@ std::int64_t TSQLiteDatabase::SchemaVersion() {
 }
 
 bool TSQLiteDatabase::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
+std::string TSQLiteDatabase::CatalogSQL(TCatalogList which) const {
+  return which == TCatalogList::clFields ? "SELECT name FROM pragma_table_info(?1) ORDER BY cid"
+                                         : "SELECT name FROM pragma_index_list(?1) ORDER BY name";
+}
 
 std::string TSQLiteDatabase::Placeholder(int index) const { return "?" + std::to_string(index + 1); }
 

@@ -76,6 +76,9 @@ class TSQLiteDatabase : public TCustomConnection {
   // The process-wide connection for `path` shared by datasets that name only the file.
   static std::shared_ptr<TSQLiteDatabase> Shared(const std::string& path);
 
+ protected:
+  std::string CatalogSQL(TCatalogList which) const override;
+
  private:
   void ApplyMemoryMap();
   void ApplyJournalMode();
