@@ -349,6 +349,8 @@ bool TlxWordsSQLLink::GotoWord(const std::string& word, std::int32_t segment, bo
 void TlxWordsSQLLink::PrepareScan(const std::string& pattern, char any_char, char one_char) {
   TCustomQuery& query = SafeQuery();
   Close();
+  // A walk may change the rows it passes (an update clearing many locations).
+  PrepareUpdates();
   qPrepareScan(query.SQL(), StoredText(pattern), any_char, one_char);
   OpenResult();
   if (!query.Eof() && GetIndexSize() == 0) query.Next();
