@@ -66,8 +66,6 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
   // with DoAfterSQL. T below is GetDataSetInfo(diTableName).
   // Upper-cases the whole text when the upper-case flag is set, then fires AfterSQL.
   virtual void DoAfterSQL(TStrings& sql);
-  // For drivers that set up statements of their own; nothing here.
-  virtual void InitQueries();
   virtual void qAddLikeIndex(TStrings& sql);
   virtual void qAddReverseIndex(TStrings& sql);
   virtual void qAddWordIndex(TStrings& sql);
@@ -103,8 +101,7 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
   // active), committed by CommitTransactions.
   void StartTransactions() override;
   void CommitTransactions() override;
-  // Records the order; it takes effect in the scan statement.
-  void SetOrder(TOrder value) override;
+  // SetOrder (of the base) only records the order; it takes effect in the scan statement.
   // Opens the find statement (built and prepared only when the query holds another statement).
   // `read_only` is not needed: the result can be edited either way.
   bool GotoWord(const std::string& word, std::int32_t segment, bool read_only) override;
@@ -209,8 +206,6 @@ class TlxTextSQLLink : public TlxTextDataSetLink {
 
   // Upper-cases the whole text when the upper-case flag is set.
   virtual void DoAfterSQL(TStrings& sql);
-  // For drivers that set up statements of their own; nothing here.
-  virtual void InitQueries();
 
   // Puts the statement of `kind` into `sql` unless it holds it already.
   void PrepareQuery(TStrings& sql, TTextQueries kind);

@@ -89,8 +89,6 @@ void TlxTextSQLLink::DoAfterSQL(TStrings& sql) {
   if (upper_case_) detail::UpperCaseLines(sql);
 }
 
-void TlxTextSQLLink::InitQueries() {}
-
 std::string TlxTextSQLLink::SelectFieldNames() const {
   if (select_all_) return "*";
   std::string names = index_field_name_;

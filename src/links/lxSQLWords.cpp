@@ -110,8 +110,6 @@ void TlxWordsSQLLink::DoAfterSQL(TStrings& sql) {
   if (AfterSQL) AfterSQL(this, sql);
 }
 
-void TlxWordsSQLLink::InitQueries() {}
-
 void TlxWordsSQLLink::WriteStatement(TStrings& sql, TWordsQueries kind, const std::vector<std::string>& lines) {
   statement_kind_ = kind;
   detail::ReplaceLines(sql, lines);
@@ -328,8 +326,6 @@ void TlxWordsSQLLink::CommitTransactions() {
   }
   TlxWordsDataSetLink::CommitTransactions();
 }
-
-void TlxWordsSQLLink::SetOrder(TOrder value) { TlxWordsLink::SetOrder(value); }
 
 bool TlxWordsSQLLink::GotoWord(const std::string& word, std::int32_t segment, bool /*read_only*/) {
   TCustomQuery& query = SafeQuery();
