@@ -163,6 +163,8 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
   void PrepareUpdates();
   // Field mode: the query is open on a result.
   bool FieldMode() const;
+  // A text as the table stores it: Windows-1252 from the engine becomes UTF-8 while Ansi is on.
+  std::string StoredText(const std::string& text) const;
 
   TWordsQueries statement_kind_ = TWordsQueries::wqNone;
   char param_char_ = ':';
@@ -172,8 +174,6 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
  private:
   // Sets the statement kind, replaces the lines of `sql` by `lines`, then DoAfterSQL.
   void WriteStatement(TStrings& sql, TWordsQueries kind, const std::vector<std::string>& lines);
-  // A text as the table stores it: Windows-1252 from the engine becomes UTF-8 while Ansi is on.
-  std::string StoredText(const std::string& text) const;
   // Runs `build`'s statement on the query (closing it first).
   void Execute(void (TlxWordsSQLLink::*build)(TStrings&));
   // Opens the query and resolves the fields of its result.

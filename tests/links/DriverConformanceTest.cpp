@@ -8,10 +8,15 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "data/DBError.h"
 #include "data/Fields.h"
+#include "data/pg/Connection.h"
+#include "data/pg/Query.h"
+#include "drivers/lxPG/lxPG.h"
 #include "engine/lxAppend.h"
 #include "engine/lxCache.h"
 #include "engine/lxConvrt.h"
@@ -122,6 +127,24 @@ class IndexRig {
     return hits;
   }
 
+  // The word hints around `word` (in the engine's form) as "word count" entries.
+  std::vector<std::string> Hints(const std::string& word, std::int32_t before, std::int32_t after) {
+    TComponent owner;
+    auto* search = MakeOwned<TlxSearch>(owner);
+    TlxWordsDataSetLink* words = context_->NewWordsLink(owner, "words", false);
+    search->SetTextLink(context_->NewTextLink(owner, "docs", false));
+    search->SetWordsLink(words);
+    search->SetCache(MakeOwned<TlxCache>(owner));
+    search->SetSearchFor("");
+    search->Execute();
+    words->SetOrder(TOrder::orWord);
+    TStringList list;
+    words->HintList(word, before, after, list);
+    std::vector<std::string> hints;
+    for (int i = 0; i < list.Count(); ++i) hints.push_back(list.Get(i) + " " + std::to_string(list.IntegerObject(i)));
+    return hints;
+  }
+
   // The index follows the records: `removed` are taken out while they still exist, then the
   // records change as `apply` says, then `changed` are cleared and indexed again as they stand.
   void Update(const std::vector<std::int32_t>& removed, const std::function<void()>& apply,
@@ -156,13 +179,17 @@ class IndexRig {
     append->Execute();
   }
 
-  void Convert(const std::string& target, std::int32_t segment_size) {
+  void Convert(const std::string& target, std::int32_t segment_size) { ConvertInto(*this, target, segment_size); }
+
+  // Converts this rig's index "words" into words table `target` of `into` (which may be another
+  // driver's database).
+  void ConvertInto(IndexRig& into, const std::string& target, std::int32_t segment_size) {
     TComponent owner;
     auto* source = MakeOwned<TlxSearch>(owner);
     TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", false);
     source->SetTextLink(text);
     source->SetWordsLink(context_->NewWordsLink(owner, "words", false));
-    TlxWordsDataSetLink* target_link = context_->NewWordsLink(owner, target, true);
+    TlxWordsDataSetLink* target_link = into.context_->NewWordsLink(owner, target, true);
     target_link->SetTransactions(50);
     auto* convert = MakeOwned<TlxConvert>(owner);
     convert->SetEngine(source);
@@ -368,6 +395,95 @@ TEST_P(DriverConformance, UpdateAppendAndConvertKeepTheRowsOfTheReference) {
   ExpectSameRows(appended.Rows("converted"), appended_reference.Rows("converted"), "convert");
   appended.Make(Settings{"segmented, no reverse", 100, false}, "segmented");
   ExpectSameRows(appended.Rows("converted", false), appended.Rows("segmented", false), "convert against a build");
+}
+
+const TDriverEntry& EntryNamed(const std::string& name) {
+  for (const TDriverEntry& entry : DriverEntries())
+    if (entry.name == name) return entry;
+  throw std::runtime_error("no driver " + name);
+}
+
+// A server's words table copied into an embedded file and back by conversion keeps every row.
+TEST(DriverConversion, ServerAndFileIndexesConvertIntoEachOtherRowForRow) {
+  IndexRig server(EntryNamed("PostgreSQL"), Corpus());
+  server.Make(kPlain);
+  IndexRig file(EntryNamed("SQLiteTable"), Corpus());
+  file.Make(kPlain);
+  server.ConvertInto(file, "from_server", 100);
+  file.Convert("converted", 100);
+  ExpectSameRows(file.Rows("from_server"), file.Rows("converted"), "server to file");
+  file.ConvertInto(server, "from_file", 100);
+  server.Convert("converted", 100);
+  ExpectSameRows(server.Rows("from_file"), server.Rows("converted"), "file to server");
+}
+
+// Word hints on the server are the keyed table's: the words around the given one in word order,
+// each with its count summed over the segments.
+TEST(DriverHints, ServerHintsAreThoseOfAKeyedTable) {
+  IndexRig server(EntryNamed("PostgreSQL"), Corpus());
+  server.Make(kSegmented);
+  IndexRig file(EntryNamed("SQLiteTable"), Corpus());
+  file.Make(kSegmented);
+  struct Case {
+    const char* word;
+    std::int32_t before, after;
+  };
+  for (const Case& c : {Case{"HORSE", 3, 4}, Case{"HORS", 2, 2}, Case{"A", 5, 0}, Case{"ZZZZ", 4, 3},
+                        Case{"SEA", 0, 6}, Case{"SHIP", 50, 50}}) {
+    SCOPED_TRACE(c.word);
+    const std::vector<std::string> hints = server.Hints(c.word, c.before, c.after);
+    EXPECT_EQ(hints, file.Hints(c.word, c.before, c.after));
+    EXPECT_FALSE(c.before + c.after > 0 && c.word != std::string("ZZZZ") && hints.empty());
+  }
+}
+
+// What the server says of a statement it rejects reaches the application unchanged, and nothing is
+// left half-built.
+TEST(DriverErrors, TheServersMessagePassesThrough) {
+  std::unique_ptr<TDriverContext> server = EntryNamed("PostgreSQL").open();
+  server->Connection().ExecuteDirect("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
+  server->Connection().ExecuteDirect("INSERT INTO docs VALUES (1, 'grey horse', 'a cart')");
+  TComponent owner;
+  TlxTextDataSetLink* text = server->NewTextLink(owner, "docs", true);
+  text->SetFieldNames(TStringList{"title", "body"});
+  text->SetIndexFieldName("id");
+  TlxWordsDataSetLink* words = server->NewWordsLink(owner, "words", true);
+  words->Params().SetValues("VarChar", "NOSUCHTYPE");
+  auto* make = MakeOwned<TlxMake>(owner);
+  make->SetTextLink(text);
+  make->SetWordsLink(words);
+  make->SetCache(MakeOwned<TlxCache>(owner));
+  try {
+    make->Execute();
+    ADD_FAILURE() << "the make went through";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("type \"nosuchtype\" does not exist"), std::string::npos) << e.what();
+  }
+  TStringList columns;
+  server->Connection().GetFieldNames("words", columns);
+  EXPECT_EQ(columns.Count(), 0);
+}
+
+TEST(DriverErrors, AServerThatRefusesTheConnection) {
+  TPGConnection refused;
+  refused.SetConnectionString("host=/nonexistent-lexhound-socket port=1 connect_timeout=2");
+  TPGQuery query;
+  query.SetConnection(&refused);
+  TComponent owner;
+  auto* words = MakeOwned<TlxWordsPGLink>(owner);
+  words->SetPGQuery(&query);
+  words->SetTableName("words");
+  auto* text = MakeOwned<TlxTextPGLink>(owner);
+  auto* text_query = MakeOwned<TPGQuery>(owner);
+  text_query->SetConnection(&refused);
+  text->SetPGQuery(text_query);
+  text->SetTableName("docs");
+  auto* search = MakeOwned<TlxSearch>(owner);
+  search->SetTextLink(text);
+  search->SetWordsLink(words);
+  search->SetSearchFor("horse");
+  EXPECT_THROW(search->Execute(), EDatabaseError);
+  EXPECT_EQ(search->MatchCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(DriverEntries()),

@@ -1,8 +1,15 @@
 #include "links/DriverContexts.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
+#include "data/pg/Connection.h"
+#include "data/pg/Query.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
+#include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "drivers/lxSQLiteSQL/lxSQLiteSQL.h"
 #include "support/TestSupport.h"
@@ -90,6 +97,52 @@ class TSQLiteSQLContext : public TSQLiteContext {
   std::int32_t char_field_size_;
 };
 
+// The PostgreSQL driver, in a schema of its own on the test server (dropped afterwards).
+class TPGContext : public TDriverContext {
+ public:
+  TPGContext() {
+    const std::string server = PgConnectionString();
+    if (server.empty()) throw std::runtime_error("no PostgreSQL server configured (set LEXHOUND_PG)");
+    static std::atomic<int> counter{0};
+    schema_ = "lxconform_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    conn_.SetConnectionString(server);
+    conn_.ExecuteDirect("CREATE SCHEMA " + schema_);
+    // In the connection string, so that it holds for a reconnection too.
+    conn_.SetConnectionString(server + " options='-c search_path=" + schema_ + " -c client_min_messages=warning'");
+  }
+  ~TPGContext() override {
+    try {
+      conn_.ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a schema left behind goes with the throwaway cluster
+    }
+  }
+
+  TCustomConnection& Connection() override { return conn_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TPGQuery>(owner);
+    query->SetConnection(&conn_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextPGLink* link = make ? static_cast<TlxCustomTextPGLink*>(MakeOwned<TlxMakeTextPGLink>(owner))
+                                     : MakeOwned<TlxTextPGLink>(owner);
+    link->SetPGQuery(static_cast<TPGQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsPGLink* link = make ? static_cast<TlxCustomWordsPGLink*>(MakeOwned<TlxMakeWordsPGLink>(owner))
+                                      : MakeOwned<TlxWordsPGLink>(owner);
+    link->SetPGQuery(static_cast<TPGQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  TPGConnection conn_;
+  std::string schema_;
+};
+
 }  // namespace
 
 const std::vector<TDriverEntry>& DriverEntries() {
@@ -97,6 +150,7 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteTable", [] { return std::make_unique<TSQLiteTableContext>(); }},
       {"SQLiteSQL", [] { return std::make_unique<TSQLiteSQLContext>(0); }},
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
+      {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
   };
   return entries;
 }

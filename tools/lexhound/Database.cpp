@@ -155,7 +155,7 @@ std::optional<std::int64_t> TIndexDatabase::StoredLowest(const std::string& word
       std::string("SELECT lowest FROM ") + kLocationsTable + " WHERE words = " + connection.Placeholder(0),
       1);
   find->Bind(0, TValue(words), TFieldType::ftString);
-  const std::unique_ptr<detail::TRowSource> rows = find->Open();
+  const std::unique_ptr<detail::TRowSource> rows = find->Open(TCursorLocation::clUseClient);
   std::vector<TValue> cells;
   if (rows->Fetch(0, 1, cells) == 0) return std::nullopt;
   return cells[0].ToInteger();
