@@ -96,6 +96,8 @@ std::int32_t TlxTextLink::GetIndexRange() {
   return static_cast<std::int32_t>(max - min);
 }
 
+void TlxTextLink::CheckMake(TlxEngine& /*engine*/) {}
+
 void TlxTextLink::SetIndexRange(std::int32_t min, std::int32_t max) {
   min_index_ = min;
   max_index_ = max;

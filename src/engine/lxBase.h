@@ -393,6 +393,9 @@ class TlxTextLink : public TlxBase {
   // of every record that it can hold (MarkLocation). Keys have gaps wherever records were deleted:
   // this tells which bits of a location range stand for records.
   virtual void ExistingLocations(TStBits& locations) = 0;
+  // Raises when the link cannot serve a build with `engine`'s settings. The make engine asks
+  // before it changes anything; the base accepts every build.
+  virtual void CheckMake(TlxEngine& engine);
   // Sets both cached locations; kUnknownIndex means not yet determined.
   void SetIndexRange(std::int32_t min, std::int32_t max);
   std::int32_t ProcessedCount() const { return processed_count_; }

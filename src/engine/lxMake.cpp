@@ -62,6 +62,7 @@ void TlxCustomMake::CheckWiring() const {
 void TlxCustomMake::Execute() {
   // Checked here as well as on entering esMake, so that missing wiring leaves the state untouched.
   CheckWiring();
+  text_link_->CheckMake(*this);
   bool completed = false;
   // Leaving esMake writes the properties record and lets the links finish, also after an error; the
   // reading and writing phases go with it so that the engine is idle afterwards.

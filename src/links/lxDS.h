@@ -79,6 +79,13 @@ void FreeFields(TDataSet& data_set);
 // Raises message `message_id` unless `data_set` is set and its open state equals `active`.
 void CheckDataSet(const TDataSet* data_set, bool active, std::int32_t message_id);
 
+// Adds to `list` the field list of each index of `defs`, with its position in `defs` as the line's
+// integer object; unless `all`, only the indexes over one field whose type (`field_type` of its
+// name) is small integer, integer, word or auto-increment, and none over an expression. This is
+// the list a text link offers for its location field.
+void ListIndexNames(const TIndexDefs& defs, const std::function<TFieldType(const std::string&)>& field_type,
+                    bool all, TStrings& list);
+
 namespace detail {
 
 // A link's run of reads on its dataset (TDataSet::BeginRead) while the engine searches: one
@@ -274,6 +281,14 @@ class TlxWordsDataSetLink : public TlxWordsLink {
   void Notification(TComponent* component, TOperation operation) override;
   // The properties row's word for the current word width.
   std::string PropertiesWord() const;
+  // What a row stores of a compressed image: its bytes from the fifth on, their number and the
+  // set's element count. "Invalid parameter" for a buffer too short to be an image.
+  struct TStoredSet {
+    const std::uint8_t* bytes;
+    std::int32_t length;
+    std::int32_t count;
+  };
+  static TStoredSet StoredSet(const void* image);
   // Disables / re-enables control updates of the dataset; only what this link disabled is enabled.
   void DisableDataSetControls();
   void EnableDataSetControls();

@@ -98,4 +98,18 @@ void CheckDataSet(const TDataSet* data_set, bool active, std::int32_t message_id
   if (data_set == nullptr || data_set->Active() != active) RaiseLexhoundError(message_id);
 }
 
+void ListIndexNames(const TIndexDefs& defs, const std::function<TFieldType(const std::string&)>& field_type,
+                    bool all, TStrings& list) {
+  for (int i = 0; i < defs.Count(); ++i) {
+    const TIndexDef& def = defs[i];
+    bool listed = all;
+    if (!listed && def.Fields.find(';') == std::string::npos && !def.Options.Contains(TIndexOption::ixExpression)) {
+      const TFieldType type = field_type(def.Fields);
+      listed = type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
+               type == TFieldType::ftAutoInc;
+    }
+    if (listed) list.AddObject(def.Fields, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+  }
+}
+
 }  // namespace lexhound

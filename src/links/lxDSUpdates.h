@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <functional>
 
+#include <vector>
+
+#include "data/DataSet.h"
 #include "engine/lxUpdate.h"
 #include "platform/Classes.h"
 
 namespace lexhound {
 
 class TCustomConnection;
-class TDataSet;
 
 // The message an update display sends to the datasets of its form, to be told of their updates.
 inline constexpr std::uint32_t kNotifyDataSetMessage = 30463;
@@ -86,6 +88,72 @@ class TlxDataSetUpdates {
   TComponent* listener_ = nullptr;
   // The connection's transaction was begun here (and is ended here).
   bool owns_transaction_ = false;
+};
+
+// The updater-aware form of a driver's dataset class `Base`: its record events and writes go through
+// a TlxDataSetUpdates. A driver derives its class from TlxUpdateAware<its dataset class>, passing how
+// the dataset reaches its connection.
+template <class Base>
+class TlxUpdateAware : public Base {
+ public:
+  TlxBaseUpdate* Updater() const { return updates_.Updater(); }
+  void SetUpdater(TlxBaseUpdate* value) {
+    if (value == Updater()) return;
+    if (Updater() != nullptr) this->RemoveFreeNotification(Updater());
+    updates_.SetUpdater(value);
+    if (value != nullptr) value->FreeNotification(this);
+  }
+  bool UpdatesEnabled() const { return updates_.UpdatesEnabled(); }
+  void SetUpdatesEnabled(bool value) { updates_.SetUpdatesEnabled(value); }
+  TNotifyHandler& AfterUpdate() { return updates_.AfterUpdate; }
+
+  void Dispatch(TMessage& message) override {
+    if (!updates_.Answer(message)) Base::Dispatch(message);
+  }
+
+ protected:
+  TlxUpdateAware(TComponent* owner, std::function<TCustomConnection*()> connection)
+      : Base(owner), updates_(*this, std::move(connection)) {}
+
+  void Notification(TComponent* component, TOperation operation) override {
+    Base::Notification(component, operation);
+    if (operation == TOperation::opRemove) updates_.Removed(component);
+  }
+  void DoBeforeInsert() override {
+    updates_.BeforeInsert([this] { Base::DoBeforeInsert(); });
+  }
+  void DoBeforeEdit() override {
+    updates_.BeforeEdit([this] { Base::DoBeforeEdit(); });
+  }
+  void DoBeforePost() override {
+    updates_.BeforePost([this] { Base::DoBeforePost(); });
+  }
+  void DoAfterPost() override {
+    updates_.AfterPost([this] { Base::DoAfterPost(); });
+  }
+  void DoBeforeDelete() override {
+    updates_.BeforeDelete([this] { Base::DoBeforeDelete(); });
+  }
+  void DoAfterDelete() override {
+    updates_.AfterDelete([this] { Base::DoAfterDelete(); });
+  }
+  void DoAfterCancel() override {
+    updates_.AfterCancel([this] { Base::DoAfterCancel(); });
+  }
+  void InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) override {
+    updates_.Write([&] { Base::InternalInsert(row, assigned); });
+  }
+  void InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) override {
+    updates_.Write([&] { Base::InternalUpdate(row, modified); });
+  }
+  bool InternalDelete() override {
+    bool following = false;
+    updates_.Write([&] { following = Base::InternalDelete(); });
+    return following;
+  }
+
+ private:
+  TlxDataSetUpdates updates_;
 };
 
 }  // namespace lexhound

@@ -263,19 +263,24 @@ void TlxWordsDataSetLink::Delete() {
 
 // --- Stored sets ------------------------------------------------------------------------------------
 
-void TlxWordsDataSetLink::SaveData(const void* image) {
-  TDataSet& data_set = ActiveDataSet();
-  if (blob_field_ == nullptr) RaiseLexhoundError(kErrInvalidWordsDataSet);
+TlxWordsDataSetLink::TStoredSet TlxWordsDataSetLink::StoredSet(const void* image) {
   const auto* bytes = static_cast<const std::uint8_t*>(image);
   const std::int32_t image_size = image::ReadInt(bytes, image::kSize);
   const std::int32_t count = image::ReadInt(bytes, image::kCount);
   const std::int64_t size64 = image_size < 0 ? -static_cast<std::int64_t>(image_size) : image_size;
   // The smallest image is its 24-byte header; anything shorter is not an image.
   if (size64 < image::kCompressedHeader) RaiseLexhoundError(kErrInvalidParameter);
-  const std::int32_t length = static_cast<std::int32_t>(size64 - 4);
-  const std::uint8_t* stored = bytes + 4;
+  return {bytes + 4, static_cast<std::int32_t>(size64 - 4), count < 0 ? -count : count};
+}
 
-  if (count_field_ != nullptr) count_field_->SetAsInteger(count < 0 ? -count : count);
+void TlxWordsDataSetLink::SaveData(const void* image) {
+  TDataSet& data_set = ActiveDataSet();
+  if (blob_field_ == nullptr) RaiseLexhoundError(kErrInvalidWordsDataSet);
+  const TStoredSet set = StoredSet(image);
+  const std::int32_t length = set.length;
+  const std::uint8_t* stored = set.bytes;
+
+  if (count_field_ != nullptr) count_field_->SetAsInteger(set.count);
   size_field_->SetAsInteger(length);
 
   std::int32_t done = 0;

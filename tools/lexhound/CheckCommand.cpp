@@ -55,10 +55,7 @@ void BuildAside(TIndexDatabase& database, TIndexSession& session, const std::str
   text->SetIndexFieldName(session.TextLink().IndexFieldName());
   const TlxWordsDataSetLink& from = session.WordsLink();
   TlxWordsDataSetLink* words = database.NewWordsLink(owner, target, true);
-  words->SetWordFieldSize(from.WordFieldSize());
-  words->SetLikeFieldSize(from.LikeFieldSize());
-  words->SetReverseField(from.ReverseFieldHandle() != nullptr);
-  words->SetBytesFieldSize(from.BytesFieldSize());
+  CopyWordsLayout(from, *words);
   words->SetTransactions(2147483647);
   auto* cache = MakeOwned<TlxCache>(owner);
   cache->SetMemoryLimit(65536);

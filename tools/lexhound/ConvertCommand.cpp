@@ -117,16 +117,14 @@ int RunConvert(const std::vector<std::string>& words) {
     // The target keeps the source's layout: a narrower word column would cut words.
     TlxWordsDataSetLink& from = session.WordsLink();
     TlxWordsDataSetLink* words_link = target.NewWordsLink(*owner, build, true);
-    words_link->SetWordFieldSize(from.WordFieldSize());
-    words_link->SetLikeFieldSize(from.LikeFieldSize());
-    words_link->SetReverseField(from.ReverseFieldHandle() != nullptr);
-    words_link->SetBytesFieldSize(from.BytesFieldSize());
+    CopyWordsLayout(from, *words_link);
     words_link->SetTransactions(2147483647);
     auto* convert = MakeOwned<TlxConvert>(*owner);
     convert->SetEngine(&session.Search());
     convert->SetTextLink(&session.TextLink());
     convert->SetWordsLink(words_link);
     if (segment_size > 0) convert->SetSegmentSize(static_cast<std::int32_t>(segment_size));
+    FitBlocksToSegments(session.TextLink(), segment_size);
 
     TProgressBar progress;
     if (progress.Enabled()) {

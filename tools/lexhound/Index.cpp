@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "engine/lxConst.h"
+#include "links/lxSQL.h"
 #include "platform/Clock.h"
 #include "platform/Encoding.h"
 
@@ -28,6 +29,19 @@ TWordsTableStats WordsTableStats(TIndexDatabase& database, const std::string& wo
         stats.stored_bytes = q.Fields(2)->AsLargeInt();
       });
   return stats;
+}
+
+void FitBlocksToSegments(TlxTextDataSetLink& text, std::int64_t segment_size) {
+  auto* blocks = dynamic_cast<TlxTextSQLLink*>(&text);
+  if (blocks != nullptr && segment_size > 0 && segment_size < blocks->BlockSize())
+    blocks->SetBlockSize(static_cast<std::int32_t>(segment_size));
+}
+
+void CopyWordsLayout(const TlxWordsDataSetLink& from, TlxWordsDataSetLink& to) {
+  to.SetWordFieldSize(from.WordFieldSize());
+  to.SetLikeFieldSize(from.LikeFieldSize());
+  to.SetReverseField(from.ReverseFieldHandle() != nullptr);
+  if (to.Capabilities().Contains(TCapability::cpBytes)) to.SetBytesFieldSize(from.BytesFieldSize());
 }
 
 TWordsTableStats MadeTableStats(TIndexDatabase& database, const std::string& words, bool segmented) {

@@ -29,6 +29,12 @@ TWordsTableStats WordsTableStats(TIndexDatabase& database, const std::string& wo
 // The words and rows of a table that a make has just written, without the stored bytes: every row
 // but the properties row holds a set, and without segments each word has one row, so only a
 // segmented table needs its rows read.
+// A text table read in blocks of records (over SQL) is read in blocks no larger than a segment of
+// `segment_size` records (0: one segment).
+void FitBlocksToSegments(TlxTextDataSetLink& text, std::int64_t segment_size);
+// Gives the make-side link `to` the layout of the words table of `from` (word, sound-alike and
+// reversed-word columns; the bytes kept beside the word where `to` can keep them).
+void CopyWordsLayout(const TlxWordsDataSetLink& from, TlxWordsDataSetLink& to);
 TWordsTableStats MadeTableStats(TIndexDatabase& database, const std::string& words, bool segmented);
 
 // A search wired to an existing index: text link, words link and word cache over the two tables.

@@ -148,7 +148,12 @@ int RunMake(const std::vector<std::string>& words) {
     words_link->SetWordFieldSize(static_cast<std::int32_t>(word_size));
     words_link->SetLikeFieldSize(static_cast<std::int32_t>(like_size));
     words_link->SetReverseField(args.Has("reverse"));
-    words_link->SetBytesFieldSize(static_cast<std::int32_t>(bytes_size));
+    // Only a keyed table keeps the first bytes of each set beside the word.
+    if (words_link->Capabilities().Contains(TCapability::cpBytes)) {
+      words_link->SetBytesFieldSize(static_cast<std::int32_t>(bytes_size));
+    } else if (args.Has("bytes-size")) {
+      throw TCliError("--bytes-size is not available with --dsn");
+    }
     words_link->SetTransactions(static_cast<std::int32_t>(transactions));
     auto* cache = MakeOwned<TlxCache>(*owner);
     cache->SetMemoryLimit(static_cast<std::int32_t>(cache_memory));
@@ -157,6 +162,7 @@ int RunMake(const std::vector<std::string>& words) {
     make->SetWordsLink(words_link);
     make->SetCache(cache);
     if (segment_size > 0) make->SetSegmentSize(static_cast<std::int32_t>(segment_size));
+    FitBlocksToSegments(*text_link, segment_size);
     make->SetLastSegment(static_cast<std::int16_t>(last_segment));
     make->SetFirstSegment(static_cast<std::int16_t>(first_segment));
     make->SetMinWordLen(static_cast<std::int32_t>(min_word_len));

@@ -6,6 +6,7 @@
 
 #include "data/DBError.h"
 #include "data/pg/Query.h"
+#include "drivers/lxPG/lxPG.h"
 
 namespace lexhound::cli {
 
@@ -25,9 +26,8 @@ std::string QuotedValue(const std::string& value) {
   return quoted + "'";
 }
 
-[[noreturn]] void LinksNotBuilt() {
-  throw TCliError(
-      "PostgreSQL links are not built yet: with --dsn this command cannot open the tables; use --db");
+[[noreturn]] void NoTableDataSets() {
+  throw TCliError("with --dsn this command is not available yet (it needs an editable table on the server); use --db");
 }
 
 }  // namespace
@@ -161,12 +161,29 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
   }
 }
 
-// Where the PostgreSQL driver's links and datasets come in.
-TlxTextDataSetLink* TPGServerDatabase::NewTextLink(TComponent&, const std::string&, bool) { LinksNotBuilt(); }
-TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent&, const std::string&, bool) {
-  LinksNotBuilt();
+TPGQuery* TPGServerDatabase::NewServerQuery(TComponent& owner) {
+  auto* query = MakeOwned<TPGQuery>(owner);
+  query->SetConnection(connection_);
+  return query;
 }
-TDataSet* TPGServerDatabase::NewTable(TComponent&, const std::string&) { LinksNotBuilt(); }
+
+TlxTextDataSetLink* TPGServerDatabase::NewTextLink(TComponent& owner, const std::string& table, bool make_side) {
+  TlxCustomTextPGLink* link = make_side ? static_cast<TlxCustomTextPGLink*>(MakeOwned<TlxMakeTextPGLink>(owner))
+                                        : MakeOwned<TlxTextPGLink>(owner);
+  link->SetPGQuery(NewServerQuery(owner));
+  link->SetTableName(table);
+  return link;
+}
+
+TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent& owner, const std::string& table, bool make_side) {
+  TlxCustomWordsPGLink* link = make_side ? static_cast<TlxCustomWordsPGLink*>(MakeOwned<TlxMakeWordsPGLink>(owner))
+                                         : MakeOwned<TlxWordsPGLink>(owner);
+  link->SetPGQuery(NewServerQuery(owner));
+  link->SetTableName(table);
+  return link;
+}
+
+TDataSet* TPGServerDatabase::NewTable(TComponent&, const std::string&) { NoTableDataSets(); }
 
 std::unique_ptr<TIndexDatabase> OpenServerDatabase(const std::string& dsn) {
   return std::make_unique<TPGServerDatabase>(dsn);

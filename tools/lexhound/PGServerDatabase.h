@@ -4,6 +4,7 @@
 
 #include "Database.h"
 #include "data/pg/Connection.h"
+#include "data/pg/Query.h"
 
 namespace lexhound::cli {
 
@@ -47,6 +48,8 @@ class TPGServerDatabase : public TIndexDatabase {
   std::unique_ptr<TCustomQuery> NewQuery() override;
 
  private:
+  TPGQuery* NewServerQuery(TComponent& owner);
+
   std::string name_;
   TComponent owner_;
   TPGConnection* connection_ = nullptr;

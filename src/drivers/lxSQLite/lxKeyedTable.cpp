@@ -334,17 +334,7 @@ void TlxTextKeyedTableLink::GetIndexNames(TStrings& list, bool all) {
     const TFieldDef* def = table.FieldDefs().Find(name);
     return def != nullptr ? def->DataType : TFieldType::ftUnknown;
   };
-  const TIndexDefs& defs = table.IndexDefs();
-  for (int i = 0; i < defs.Count(); ++i) {
-    const TIndexDef& def = defs[i];
-    bool listed = all;
-    if (!listed && def.Fields.find(';') == std::string::npos && !def.Options.Contains(TIndexOption::ixExpression)) {
-      const TFieldType type = field_type(def.Fields);
-      listed = type == TFieldType::ftSmallint || type == TFieldType::ftInteger || type == TFieldType::ftWord ||
-               type == TFieldType::ftAutoInc;
-    }
-    if (listed) list.AddObject(def.Fields, reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
-  }
+  ListIndexNames(table.IndexDefs(), field_type, all, list);
 }
 
 // ---------------------------------------------------------------------------------------------

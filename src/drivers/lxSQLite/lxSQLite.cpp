@@ -138,67 +138,6 @@ void TlxCustomWordsSQLiteLink::BeforeState(TlxEngine& engine, TEngineState state
   if (state == TEngineState::esMake) ForgetLocations();
 }
 
-TlxSQLiteTable::TlxSQLiteTable(TComponent* owner)
-    : TSQLiteTable(owner), updates_(*this, [this] { return Connection(); }) {}
-
-void TlxSQLiteTable::SetUpdater(TlxBaseUpdate* value) {
-  if (value == Updater()) return;
-  if (Updater() != nullptr) RemoveFreeNotification(Updater());
-  updates_.SetUpdater(value);
-  if (value != nullptr) value->FreeNotification(this);
-}
-
-void TlxSQLiteTable::Dispatch(TMessage& message) {
-  if (!updates_.Answer(message)) TSQLiteTable::Dispatch(message);
-}
-
-void TlxSQLiteTable::Notification(TComponent* component, TOperation operation) {
-  TSQLiteTable::Notification(component, operation);
-  if (operation == TOperation::opRemove) updates_.Removed(component);
-}
-
-void TlxSQLiteTable::DoBeforeInsert() {
-  updates_.BeforeInsert([this] { TSQLiteTable::DoBeforeInsert(); });
-}
-
-void TlxSQLiteTable::DoBeforeEdit() {
-  updates_.BeforeEdit([this] { TSQLiteTable::DoBeforeEdit(); });
-}
-
-void TlxSQLiteTable::DoBeforePost() {
-  updates_.BeforePost([this] { TSQLiteTable::DoBeforePost(); });
-}
-
-void TlxSQLiteTable::DoAfterPost() {
-  updates_.AfterPost([this] { TSQLiteTable::DoAfterPost(); });
-}
-
-void TlxSQLiteTable::DoBeforeDelete() {
-  updates_.BeforeDelete([this] { TSQLiteTable::DoBeforeDelete(); });
-}
-
-void TlxSQLiteTable::DoAfterDelete() {
-  updates_.AfterDelete([this] { TSQLiteTable::DoAfterDelete(); });
-}
-
-void TlxSQLiteTable::DoAfterCancel() {
-  updates_.AfterCancel([this] { TSQLiteTable::DoAfterCancel(); });
-}
-
-void TlxSQLiteTable::InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
-  updates_.Write([&] { TSQLiteTable::InternalInsert(row, assigned); });
-}
-
-void TlxSQLiteTable::InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) {
-  updates_.Write([&] { TSQLiteTable::InternalUpdate(row, modified); });
-}
-
-bool TlxSQLiteTable::InternalDelete() {
-  bool following = false;
-  updates_.Write([&] { following = TSQLiteTable::InternalDelete(); });
-  return following;
-}
-
 TlxMakeWordsSQLiteLink::TlxMakeWordsSQLiteLink(TComponent* owner) : TlxCustomWordsSQLiteLink(owner) {
   make_link_ = true;
   capabilities_ += TCapabilities{TCapability::cpBlob, TCapability::cpBytes};

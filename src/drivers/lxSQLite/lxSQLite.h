@@ -108,35 +108,12 @@ class TlxMakeTextSQLiteLink : public TlxCustomTextSQLiteLink {
 // edit, delete and cancel, and commits each record change with the index changes it causes (see
 // TlxDataSetUpdates). Settings beyond the table's: AfterUpdate, Updater, UpdatesEnabled. Answers the
 // update display's notify message.
-class TlxSQLiteTable : public TSQLiteTable {
+class TlxSQLiteTable : public TlxUpdateAware<TSQLiteTable> {
   LEXHOUND_CLASS(TlxSQLiteTable, TSQLiteTable)
 
  public:
-  explicit TlxSQLiteTable(TComponent* owner = nullptr);
-
-  TlxBaseUpdate* Updater() const { return updates_.Updater(); }
-  void SetUpdater(TlxBaseUpdate* value);
-  bool UpdatesEnabled() const { return updates_.UpdatesEnabled(); }
-  void SetUpdatesEnabled(bool value) { updates_.SetUpdatesEnabled(value); }
-  TNotifyHandler& AfterUpdate() { return updates_.AfterUpdate; }
-
-  void Dispatch(TMessage& message) override;
-
- protected:
-  void Notification(TComponent* component, TOperation operation) override;
-  void DoBeforeInsert() override;
-  void DoBeforeEdit() override;
-  void DoBeforePost() override;
-  void DoAfterPost() override;
-  void DoBeforeDelete() override;
-  void DoAfterDelete() override;
-  void DoAfterCancel() override;
-  void InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) override;
-  void InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) override;
-  bool InternalDelete() override;
-
- private:
-  TlxDataSetUpdates updates_;
+  explicit TlxSQLiteTable(TComponent* owner = nullptr)
+      : TlxUpdateAware<TSQLiteTable>(owner, [this] { return Connection(); }) {}
 };
 
 // The registry entry of this driver (registered when the library is loaded).

@@ -1,0 +1,141 @@
+#include "drivers/lxPG/lxPG.h"
+
+#include <libpq-fe.h>
+
+#include "engine/lxConst.h"
+#include "platform/Cleanup.h"
+#include "platform/Encoding.h"
+
+namespace lexhound {
+
+namespace {
+
+std::string DatabaseNameOf(const TPGQuery* query) {
+  TPGConnection* connection = query != nullptr ? query->Connection() : nullptr;
+  return connection != nullptr && connection->Connected() ? PQdb(connection->Handle()) : std::string();
+}
+
+}  // namespace
+
+TlxCustomWordsPGLink::TlxCustomWordsPGLink(TComponent* owner) : TlxWordsSQLLink(owner) {
+  capabilities_ = TCapabilities{TCapability::cpTrans};
+}
+
+std::string TlxCustomWordsPGLink::GetDataSetInfo(std::int32_t code) {
+  return code == diDatabaseName ? DatabaseNameOf(PGQuery()) : TlxWordsSQLLink::GetDataSetInfo(code);
+}
+
+void TlxCustomWordsPGLink::CreateDataSet() {
+  if (Params().Values("Blob").empty()) Params().SetValues("Blob", "BYTEA");
+  TlxWordsSQLLink::CreateDataSet();
+}
+
+void TlxCustomWordsPGLink::DoAfterSQL(TStrings& sql) {
+  TlxWordsSQLLink::DoAfterSQL(sql);
+  if (TCustomQuery* query = Query(); query != nullptr && &sql == &query->SQL())
+    query->SetPipelined(statement_kind_ == TWordsQueries::wqInsert);
+}
+
+bool TlxCustomWordsPGLink::GotoWord(const std::string& word, std::int32_t segment, bool read_only) {
+  SafeQuery().SetCursorLocation(TCursorLocation::clUseClient);
+  return TlxWordsSQLLink::GotoWord(word, segment, read_only);
+}
+
+void TlxCustomWordsPGLink::PrepareScan(const std::string& pattern, char any_char, char one_char) {
+  // A scan may list the whole table: its rows stay with the server.
+  SafeQuery().SetCursorLocation(TCursorLocation::clUseServer);
+  TlxWordsSQLLink::PrepareScan(pattern, any_char, one_char);
+}
+
+void TlxCustomWordsPGLink::AfterState(TlxEngine& engine, TEngineState state) {
+  if (TCustomQuery* query = Query(); query != nullptr && query->Pipelined()) query->SetPipelined(false);
+  TlxWordsSQLLink::AfterState(engine, state);
+}
+
+void TlxCustomWordsPGLink::ReadHints(const std::string& comparison, const std::string& order, std::int32_t limit,
+                                     const std::string& word,
+                                     const std::function<void(const std::string&, std::intptr_t)>& add) {
+  TCustomQuery& query = SafeQuery();
+  const std::string p(1, param_char_);
+  query.SQL().SetText("SELECT lxWord, SUM(lxCount) AS lxCount FROM " + GetDataSetInfo(diTableName) +
+                      " WHERE lxWord " + comparison + " " + p + "lxWord AND lxSize > 0 GROUP BY lxWord ORDER BY lxWord " +
+                      order + " LIMIT " + std::to_string(limit));
+  DoAfterSQL(query.SQL());
+  query.SetCursorLocation(TCursorLocation::clUseClient);
+  query.Params()[0].SetAsString(StoredText(word));
+  query.Open();
+  TField* found = query.Fields(0);
+  const TField* count = query.Fields(1);
+  found->SetTransliterate(ansi_);
+  for (; !query.Eof(); query.Next()) add(found->AsString(), static_cast<std::intptr_t>(count->AsLargeInt()));
+  query.Close();
+}
+
+void TlxCustomWordsPGLink::HintList(const std::string& word, std::int32_t before, std::int32_t after,
+                                    TStrings& list) {
+  list.Clear();
+  if (word.empty()) return;
+  Close();
+  // The query holds neither the find nor the insert statement afterwards.
+  statement_kind_ = TWordsQueries::wqNone;
+  TFinally forget([this] { SafeQuery().SQL().Clear(); });
+  if (before > 0)
+    ReadHints("<", "DESC", before, word, [&list](const std::string& found, std::intptr_t count) {
+      list.Insert(0, found);
+      list.SetIntegerObject(0, count);
+    });
+  if (after > 0)
+    ReadHints(">=", "ASC", after, word, [&list](const std::string& found, std::intptr_t count) {
+      list.Add(found);
+      list.SetIntegerObject(list.Count() - 1, count);
+    });
+}
+
+TlxMakeWordsPGLink::TlxMakeWordsPGLink(TComponent* owner) : TlxCustomWordsPGLink(owner) {
+  make_link_ = true;
+  capabilities_ += TCapabilities{TCapability::cpBlob, TCapability::cpChar};
+}
+
+std::string TlxCustomTextPGLink::GetDataSetInfo(std::int32_t code) {
+  return code == diDatabaseName ? DatabaseNameOf(PGQuery()) : TlxTextSQLLink::GetDataSetInfo(code);
+}
+
+TPGConnection& TlxCustomTextPGLink::Connection() const {
+  TPGQuery* query = PGQuery();
+  if (query == nullptr || query->Connection() == nullptr) RaiseLexhoundError(kErrInvalidTextDataSet);
+  return *query->Connection();
+}
+
+void TlxCustomTextPGLink::GetFieldNames(TStrings& list) {
+  list.Clear();
+  if (DataSet() == nullptr) return;
+  Connection().GetFieldNames(TableName(), list);
+}
+
+void TlxCustomTextPGLink::GetIndexNames(TStrings& list, bool all) {
+  list.Clear();
+  TPGQuery catalog;
+  catalog.SetConnection(&Connection());
+  // One row per index: its columns joined by ";" (an expression counts as no column).
+  catalog.SQL().SetText(
+      "SELECT string_agg(a.attname, ';' ORDER BY k.ord) AS fields, count(*) AS columns, "
+      "count(a.attname) AS named, min(format_type(a.atttypid, NULL)) AS type "
+      "FROM pg_index i CROSS JOIN LATERAL unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) "
+      "LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+      "WHERE i.indrelid = to_regclass(:name) GROUP BY i.indexrelid ORDER BY i.indexrelid");
+  catalog.ParamByName("name").SetAsString(TableName());
+  try {
+    catalog.Open();
+  } catch (const std::exception&) {
+    throw Exception("Could not update index names");
+  }
+  for (int i = 0; !catalog.Eof(); catalog.Next(), ++i) {
+    const bool one_column = catalog.FieldByName("columns")->AsLargeInt() == 1 &&
+                            catalog.FieldByName("named")->AsLargeInt() == 1;
+    const std::string type = catalog.FieldByName("type")->AsString();
+    if (all || (one_column && (type == "smallint" || type == "integer")))
+      list.AddObject(catalog.FieldByName("fields")->AsString(), reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+  }
+}
+
+}  // namespace lexhound

@@ -1,0 +1,39 @@
+#pragma once
+
+// The drivers the conformance suite runs over. Each context owns a database of its engine and makes
+// the links of a build and of a search over its tables; the suite reads the tables back through the
+// data layer's queries, independently of the links under test. A driver joins the suite by adding one
+// entry to DriverEntries().
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "links/lxDS.h"
+
+namespace lexhound::test {
+
+class TDriverContext {
+ public:
+  virtual ~TDriverContext() = default;
+
+  virtual TCustomConnection& Connection() = 0;
+  // A query on the context's database, owned by `owner`.
+  virtual TCustomQuery* NewQuery(TComponent& owner) = 0;
+  // Links over `table`, owned by `owner`: the build's (`make`) or the search's.
+  virtual TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) = 0;
+  virtual TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) = 0;
+};
+
+struct TDriverEntry {
+  std::string name;
+  std::function<std::unique_ptr<TDriverContext>()> open;
+};
+
+// Every driver of the suite; the first is the reference the others are compared with.
+const std::vector<TDriverEntry>& DriverEntries();
+
+}  // namespace lexhound::test
