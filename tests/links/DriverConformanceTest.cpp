@@ -93,6 +93,7 @@ class IndexRig {
   }
 
   void Exec(const std::string& sql) { context_->Connection().ExecuteDirect(sql); }
+  TDriverContext& Context() { return *context_; }
 
   void Put(const Doc& d) { Write("INSERT INTO docs VALUES (:id, :title, :body)", d); }
   void Change(const Doc& d) { Write("UPDATE docs SET title = :title, body = :body WHERE id = :id", d); }
@@ -484,6 +485,55 @@ TEST(DriverErrors, AServerThatRefusesTheConnection) {
   search->SetSearchFor("horse");
   EXPECT_THROW(search->Execute(), EDatabaseError);
   EXPECT_EQ(search->MatchCount(), 0);
+}
+
+// An application that edits its records through an updater-aware query on the server keeps the index
+// current: the query is the text link's, and each change is told to the updater.
+TEST(DriverUpdates, EditsThroughAnUpdaterAwareServerQueryKeepTheIndexCurrent) {
+  IndexRig server(EntryNamed("PostgreSQL"), Corpus());
+  server.Make(kPlain);
+  const Hits horses = server.Search("horse", TSearchLogic::slAnd);
+  ASSERT_TRUE(std::find(horses.begin(), horses.end(), 3) != horses.end());
+
+  TComponent owner;
+  TDriverContext& context = server.Context();
+  auto* docs = MakeOwned<TlxPGQuery>(owner);
+  docs->SetConnection(&dynamic_cast<TPGConnection&>(context.Connection()));
+  auto* edits = MakeOwned<TUpdateSQL>(owner);
+  edits->InsertSQL().SetText("INSERT INTO docs VALUES (:id, :title, :body)");
+  edits->ModifySQL().SetText("UPDATE docs SET title = :title, body = :body WHERE id = :OLD_id");
+  edits->DeleteSQL().SetText("DELETE FROM docs WHERE id = :OLD_id");
+  docs->SetUpdateObject(edits);
+  auto* text = MakeOwned<TlxTextPGLink>(owner);
+  text->SetPGQuery(docs);
+  text->SetTableName("docs");
+  auto* update = MakeOwned<TlxUpdate>(owner);
+  update->SetTextLink(text);
+  update->SetWordsLink(context.NewWordsLink(owner, "words", false));
+  update->SetCache(MakeOwned<TlxCache>(owner));
+  update->Initialize();
+  docs->SetUpdater(update);
+
+  ASSERT_TRUE(text->GotoLocation(2));
+  docs->Edit();
+  docs->FieldByName("title")->SetAsString("Sailing boat");
+  docs->Post();
+  docs->Append();
+  docs->FieldByName("id")->SetAsInteger(2000);
+  docs->FieldByName("title")->SetAsString("Zebra crossing");
+  docs->FieldByName("body")->SetAsString("A zebra and a horse");
+  docs->Post();
+  ASSERT_TRUE(text->GotoLocation(3));
+  docs->Delete();
+
+  EXPECT_EQ(server.Search("boat", TSearchLogic::slAnd), (Hits{2}));
+  EXPECT_EQ(server.Search("sailing ship", TSearchLogic::slPhrase), Hits{});
+  EXPECT_EQ(server.Search("zebra", TSearchLogic::slAnd), (Hits{2000}));
+  Hits expected;
+  for (std::int32_t id : horses)
+    if (id != 3) expected.push_back(id);
+  expected.push_back(2000);
+  EXPECT_EQ(server.Search("horse", TSearchLogic::slAnd), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(DriverEntries()),
