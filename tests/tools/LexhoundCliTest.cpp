@@ -1013,8 +1013,6 @@ TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
       {{"search", "--dsn", dsn_, "--db", "x.db", "--table", "docs", "cat"}, "give --db or --dsn, not both"},
       {{"search", "--table", "docs", "cat"}, "missing option --db (or --dsn)"},
       {{"convert", "--dsn", dsn_, "--table", "docs", "--to-db", "x.db"}, "--to-db needs --db"},
-      // Past every check, the tables need the PostgreSQL driver's links.
-      {with(make, {"--key", "id"}), "PostgreSQL links are not built yet"},
   };
   for (const Case& c : cases) {
     const TRun run = RunProgram(c.args);
@@ -1024,6 +1022,70 @@ TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
     EXPECT_EQ(run.err.find(dsn_), std::string::npos) << "the connection string as given: " << run.err;
   }
   EXPECT_EQ(Exec("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'docs_words_%'"), "0");
+}
+
+// The same records on the server and in a file: every command answers alike.
+TEST_F(LexhoundServer, TheServerAnswersAsAFileDoes) {
+  TempDir dir;
+  const std::string path = dir.File("docs.db");
+  Exec("DELETE FROM docs");
+  {
+    Db db(path);
+    db.Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
+    for (const Record& r : kRecords) {
+      const std::string values = std::to_string(r.id) + ", '" + r.title + "', '" + r.body + "'";
+      db.Exec("INSERT INTO docs VALUES (" + values + ")");
+      Exec("INSERT INTO docs VALUES (" + values + ")");
+    }
+  }
+  const auto both = [&](const std::vector<std::string>& command, const std::vector<std::string>& rest) {
+    std::vector<TRun> runs;
+    for (const std::vector<std::string>& where : {std::vector<std::string>{"--db", path}, {"--dsn", dsn_}}) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), where.begin(), where.end());
+      args.insert(args.end(), {"--table", "docs"});
+      args.insert(args.end(), rest.begin(), rest.end());
+      runs.push_back(RunProgram(args));
+      EXPECT_EQ(runs.back().status, 0) << args[0] << " " << where[0] << ": " << runs.back().err;
+    }
+    return runs;
+  };
+  const auto hits = [](const TRun& run) {
+    const TJson json = ParseJson(run.out);
+    Locations found;
+    for (const TJson& hit : json["hits"].items) found.push_back(hit["location"].Int());
+    EXPECT_EQ(json["hit_count"].Int(), static_cast<int>(found.size()));
+    return found;
+  };
+  const auto same_hits = [&](const std::string& query, const std::vector<std::string>& options) {
+    std::vector<std::string> rest = options;
+    rest.insert(rest.end(), {"--json", "--limit", "1000", query});
+    const std::vector<TRun> runs = both({"search"}, rest);
+    EXPECT_EQ(hits(runs[1]), hits(runs[0])) << query;
+    EXPECT_FALSE(hits(runs[0]).empty()) << query;
+  };
+  both({"make"}, {"--key", "id", "--fields", "title,body", "--reverse"});
+  for (const auto& [query, logic] : std::vector<std::pair<std::string, std::string>>{
+           {"cat", "and"}, {"cat garden", "or"}, {"cat", "not"}, {"the garden", "phrase"},
+           {"ga*", "and"}, {"*den", "and"}, {"cat and not dog", "expression"}})
+    same_hits(query, {"--logic", logic});
+  const std::vector<TRun> hints = both({"hints"}, {"gar"});
+  EXPECT_EQ(hints[1].out, hints[0].out);
+  EXPECT_NE(hints[0].out.find("GARDEN"), std::string::npos) << hints[0].out;
+
+  for (const std::string& change : {std::string("UPDATE docs SET body = 'A grey cat sat on the rug.' WHERE id = 101"),
+                                    std::string("INSERT INTO docs VALUES (110, 'Wolves', 'A wolf and a cat')")}) {
+    Db(path).Exec(change);
+    Exec(change);
+  }
+  both({"update"}, {"--key", "101", "--key", "110"});
+  both({"check"}, {});
+  same_hits("grey wolf", {"--logic", "or"});
+  both({"convert"}, {"--to-words", "docs_segments", "--segment-size", "64"});
+  same_hits("cat", {"--words", "docs_segments"});
+  const TRun into = RunProgram({"search", "--dsn", dsn_, "--table", "docs", "--into", "found", "cat"});
+  EXPECT_EQ(into.status, 2);
+  EXPECT_NE(into.err.find("not available yet"), std::string::npos) << into.err;
 }
 
 TEST_F(LexhoundServer, NamesMustBePlain) {
