@@ -4,7 +4,9 @@
 // "words", fields TITLE and BODY, location field ID, through the SQLite driver. The benchmarks set
 // what they vary on the links, cache and engine before Execute.
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +96,19 @@ inline void Exec(sqlite3* db, const std::string& sql) {
     sqlite3_free(error);
     std::exit(1);
   }
+}
+
+// Copies `from` to `to` and waits until the copy is on disk: otherwise the first commit in the copy,
+// whose sync writes back every page of the file, pays for writing the whole copy (over a second for
+// the whole corpus), whoever commits first.
+inline void DurableCopy(const std::string& from, const std::string& to) {
+  std::filesystem::copy_file(from, to);
+  const int fd = ::open(to.c_str(), O_RDONLY);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    std::perror(("bench: " + to).c_str());
+    std::exit(1);
+  }
+  ::close(fd);
 }
 
 // Copies the corpus to `path` with our index (words table "words", words of up to 40 characters)

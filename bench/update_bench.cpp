@@ -6,7 +6,8 @@
 //   batch: the edits as one transaction, the updater with its cache and delayed writes;
 //   what an updater's transactions save: the same edits through a plain table with the updater told
 //     of them, its words table committing every row, or each record's rows together.
-// Every measurement starts from a fresh copy of the indexed file; the median of the runs is reported.
+// Every measurement starts from a fresh copy of the indexed file, already on disk when the clock
+// starts; the median of the runs is reported.
 //
 // Environment: LEXHOUND_CORPUS (the corpus database of make-corpus); optional LEXHOUND_BENCH_DIR
 // (default /tmp/lexhound-update-bench), LEXHOUND_UPDATE_EDITS (default 1000), LEXHOUND_UPDATE_BATCH
@@ -175,7 +176,7 @@ double Median(const std::string& base, const std::string& copy, int runs,
   for (int i = 0; i < runs; ++i) {
     std::filesystem::remove(copy);
     std::filesystem::remove(copy + "-journal");
-    std::filesystem::copy_file(base, copy);
+    bench::DurableCopy(base, copy);
     const auto start = Clock::now();
     work(copy);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());

@@ -1,6 +1,7 @@
 #include "engine/lxBase.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "engine/lxConst.h"
 #include "platform/Clock.h"
@@ -194,6 +195,14 @@ void TlxBaseCache::SetMemoryLimit(std::int32_t value) {
   } else {
     memory_limit_ = value > 0 ? value * 1024 : 0;
   }
+}
+
+void TlxBaseCache::Replace(const std::string& word, void* data) {
+  std::int32_t stamp = 0;
+  if (data != nullptr) std::memcpy(&stamp, data, sizeof stamp);
+  Delete(word);
+  Add(word, data);
+  if (data != nullptr) std::memcpy(data, &stamp, sizeof stamp);
 }
 
 bool TlxBaseCache::RecordLocation(const std::string& word, std::uint32_t, std::int32_t bit, std::int32_t limit,

@@ -600,6 +600,9 @@ class TlxBaseCache : public TlxBase {
   virtual void Compress(TlxEngine& engine) = 0;
   // Forgets `word`; the caller frees its block first.
   virtual void Delete(const std::string& word) = 0;
+  // Puts `data` in place of cached `word`'s block (the caller frees the old one), with the stamp
+  // `data` carries. The base deletes the word and adds it again, counted as those two count.
+  virtual void Replace(const std::string& word, void* data);
   virtual void FreeMemory(void* block) = 0;
   // Allocates `size` bytes and writes `size` into the block's size field.
   virtual void GetMemory(void*& block, std::int32_t size) = 0;

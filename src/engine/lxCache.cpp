@@ -391,6 +391,11 @@ void TlxCustomCache::Delete(const std::string& word) {
   ++delete_count_;
 }
 
+void TlxCustomCache::Replace(const std::string& word, void* data) {
+  // The node of a Retrieve just before is remembered; replacing its data clears its size tag.
+  dictionary_.FastUpdate(word, data);
+}
+
 void TlxCustomCache::GetMemory(void*& block, std::int32_t size) {
   const std::int32_t rounded = RoundedSize(size);
   block = nullptr;

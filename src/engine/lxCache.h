@@ -185,6 +185,8 @@ class TlxCustomCache : public TlxBaseCache {
   // advances and a read engine writes back and drops the blocks at or below it.
   void Compress(TlxEngine& engine) override;
   void Delete(const std::string& word) override;
+  // Keeps the counters as they are.
+  void Replace(const std::string& word, void* data) override;
   void FreeMemory(void* block) override;
   void GetMemory(void*& block, std::int32_t size) override;
   // Calls `event` for every entry in hash order while it returns true, dropping entries it marks;

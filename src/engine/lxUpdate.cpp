@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -303,9 +304,9 @@ void TlxCustomUpdate::UpdateWord(const std::string& word, bool value) {
     cache_->Delete(word);
     block = nullptr;
   };
+  if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());
   bool row_found = false;
   if (!cached) {
-    if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());
     if (words.GotoWord(word, segment_, false)) {
       words.ReadData(Buffer(), BufferSize());
       found = Buffer();
@@ -315,10 +316,17 @@ void TlxCustomUpdate::UpdateWord(const std::string& word, bool value) {
       RaiseLexhoundError(kErrDictionaryInvalidated);
     }
   }
-  bits_->ControlBit(found, block, value, offset_);
-  if (cached && found != nullptr && found != block) cache_->FreeMemory(found);
+  const void* replaced = block;
+  std::int32_t count;
+  if (ChangesInList(found, block)) {
+    count = ChangeInList(word, found, block, value);
+  } else {
+    bits_->ControlBit(found, block, value, offset_);
+    count = bits_->GetCount();
+  }
+  if (cached && found != nullptr && found != replaced) cache_->FreeMemory(found);
 
-  if (bits_->GetCount() == 0) {
+  if (count == 0) {
     drop_cached();
     if (!row_found && !words.GotoWord(word, segment_, false)) return;
     words.Delete();
@@ -328,8 +336,11 @@ void TlxCustomUpdate::UpdateWord(const std::string& word, bool value) {
     image::WriteInt(block, image::kStamp, -std::abs(Stamp(block)));
     return;
   }
-  if (BufferSize() < bits_->CompressBufferSize()) ResizeBuffer(bits_->CompressBufferSize());
-  bits_->Compress(block, Buffer());
+  const void* stored = block;
+  if (block == nullptr || !HoldsCompressedImage(block, bits_)) {
+    bits_->Compress(block, Buffer());
+    stored = Buffer();
+  }
   if (row_found || words.GotoWord(word, segment_, false)) {
     words.Edit();
   } else {
@@ -338,13 +349,72 @@ void TlxCustomUpdate::UpdateWord(const std::string& word, bool value) {
     words.SetSegment(segment_);
     words.SetWord(word);
   }
-  words.SaveData(Buffer());
+  words.SaveData(stored);
   words.Post();
+}
+
+bool TlxCustomUpdate::ChangesInList(const void* found, const void* block) {
+  // A short element list (the set of a rare word) is changed as a list: its copy image would cost
+  // a block of the whole capacity, cleared, expanded and scanned again to compress it.
+  constexpr std::int32_t kListShare = 16;
+  if (cache_ == nullptr || found == block || offset_ < 0 || offset_ >= bits_->GetCapacity()) return false;
+  if (found == nullptr) return true;
+  return image::ReadInt(found, image::kCount) < 0 && image::ReadInt(found, image::kMethod) >= 1 &&
+         image::ReadInt(found, image::kMethod) <= 3 &&
+         std::int64_t{image::ReadInt(found, image::kSize)} * kListShare <= bits_->CopyBufferSize();
+}
+
+std::int32_t TlxCustomUpdate::ChangeInList(const std::string& word, const void* found, void*& block, bool value) {
+  elements_.clear();
+  if (found != nullptr) {
+    try {
+      TcvBits::ElementsOf(found, bits_->GetCapacity() - 1, elements_);
+    } catch (...) {
+      // The fresh block holds nothing: the word must not stay cached with it.
+      cache_->FreeMemory(block);
+      cache_->Delete(word);
+      block = nullptr;
+      throw;
+    }
+  }
+  const auto at = std::lower_bound(elements_.begin(), elements_.end(), offset_);
+  const bool present = at != elements_.end() && *at == offset_;
+  if (value && !present) {
+    elements_.insert(at, offset_);
+  } else if (!value && present) {
+    elements_.erase(at);
+  }
+  const auto count = static_cast<std::int32_t>(elements_.size());
+  if (count == 0) return 0;
+  const std::int32_t size =
+      TcvBits::CompressList(elements_.data(), count, bits_->CopyBufferSize() - image::kCopyHeader, Buffer());
+  void* packed = nullptr;
+  cache_->GetMemory(packed, size);
+  std::memcpy(static_cast<std::uint8_t*>(packed) + image::kCount, Buffer() + image::kCount,
+              static_cast<std::size_t>(size) - image::kCount);
+  image::WriteInt(packed, image::kStamp, Stamp(block));
+  cache_->FreeMemory(block);
+  cache_->Replace(word, packed);
+  block = packed;
+  return count;
 }
 
 void TlxCustomUpdate::WriteCache() {
   if (cache_ == nullptr) return;
-  cache_->Iterate([this](const std::string& w, void* b, bool& d) { return iUpdate(w, b, d); }, false, false);
+  // Written in word order: each row's neighbours in the words table follow it, instead of a page
+  // of the table being read and changed again for every word of a random order.
+  std::vector<std::pair<std::string, void*>> changed;
+  cache_->Iterate(
+      [&changed](const std::string& w, void* b, bool&) {
+        if (b != nullptr && Stamp(b) < 0) changed.emplace_back(w, b);
+        return true;
+      },
+      false, false);
+  std::sort(changed.begin(), changed.end());
+  for (auto& [word, block] : changed) {
+    bool drop = false;
+    iUpdate(word, block, drop);
+  }
 }
 
 void TlxCustomUpdate::SetDelayedWrites(bool value) {

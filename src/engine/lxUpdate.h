@@ -124,7 +124,16 @@ class TlxCustomUpdate : public TlxBaseUpdate {
   void SetSegment(std::int32_t value) override;
 
  private:
+  // Whether the change of the current location's bit in the set `found` (a stored or cached image;
+  // null for a word without a row) goes through ChangeInList rather than the copy image `block`.
+  bool ChangesInList(const void* found, const void* block);
+  // Sets or clears the bit in the elements of `found` and caches the result, compressed, in place
+  // of the fresh copy image `block` (which goes back; `block` becomes the new one). Returns the
+  // set's count; at 0 nothing was cached in place of `block`.
+  std::int32_t ChangeInList(const std::string& word, const void* found, void*& block, bool value);
+
   bool delayed_writes_ = false;
+  std::vector<std::int32_t> elements_;
 };
 
 // The updater applications place beside their links and cache. Its settings: AfterBatch, Cache,

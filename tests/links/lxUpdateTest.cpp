@@ -434,6 +434,9 @@ TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
   struct Case {
     const char* name;
     UpdateRig::Options options;
+    // Between neighbouring records: far apart, the words' sets are short element lists within a
+    // large range, which a cached updater changes as lists.
+    std::int32_t spacing = 1;
   };
   const Case cases[] = {
       {"plain", {}},
@@ -443,6 +446,9 @@ TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
       {"segmented cache delayed", {.cache = true, .delayed = true, .segment_size = 16}},
       {"word pairs, transactions", {.word_pairs = true, .transactions = 3}},
       {"updater-aware table", {.cache = true, .aware = true}},
+      {"sparse cache", {.cache = true}, 997},
+      {"sparse cache delayed", {.cache = true, .delayed = true}, 997},
+      {"sparse segmented cache delayed", {.cache = true, .delayed = true, .segment_size = 16384}, 997},
   };
   for (const Case& c : cases) {
     std::mt19937 random(20261215);
@@ -456,7 +462,7 @@ TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
     };
     std::vector<SQLiteRig::Doc> docs;
     std::set<std::int32_t> ids;
-    for (std::int32_t id = 1; id <= 40; id += 1 + static_cast<std::int32_t>(random() % 2)) {
+    for (std::int32_t id = 1; id <= 40 * c.spacing; id += c.spacing * (1 + static_cast<std::int32_t>(random() % 2))) {
       docs.push_back({id, text(2), text(6)});
       ids.insert(id);
     }
@@ -472,7 +478,7 @@ TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
       const std::string context = std::string(c.name) + " step " + std::to_string(step);
       if (kind == 0 || ids.size() < 5) {
         // Mostly above the highest record, sometimes into a gap.
-        std::int32_t id = next_id + static_cast<std::int32_t>(random() % 3);
+        std::int32_t id = next_id + c.spacing * static_cast<std::int32_t>(random() % 3);
         while (ids.count(id) > 0) ++id;
         r.Insert(id, text(2), text(1 + static_cast<int>(random() % 8)));
         ids.insert(id);
@@ -484,7 +490,8 @@ TEST(Update, RandomChangesKeepTheIndexAsAFreshBuild) {
         r.Delete(id);
         ids.erase(id);
       } else if (kind == 4) {
-        const std::int32_t id = next_id++;
+        const std::int32_t id = next_id;
+        next_id += c.spacing;
         r.BatchAdd(id, text(1), text(5));
         ids.insert(id);
       } else if (kind == 5) {
