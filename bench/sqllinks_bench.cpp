@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CorpusMake.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
@@ -33,19 +34,9 @@ namespace {
 
 using namespace lexhound;
 
-std::string CorpusPath() {
-  const char* env = std::getenv("LEXHOUND_CORPUS");
-  return env != nullptr && *env != '\0' ? env : "/tmp/corpus.sqlite";
-}
+std::string CorpusPath() { return bench::Env("LEXHOUND_CORPUS", "/tmp/corpus.sqlite"); }
 
-void Exec(sqlite3* db, const std::string& sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error != nullptr ? error : "?";
-    sqlite3_free(error);
-    throw std::runtime_error(sql + ": " + message);
-  }
-}
+using bench::Exec;
 
 // A fresh file with the first `count` documents of the corpus.
 std::string Prepare(std::int64_t count) {
