@@ -962,10 +962,13 @@ TEST_F(LexhoundCli, HostileNamesOnAFileReachNoOtherTable) {
 // server that cannot be reached is an error of input, like a missing file.
 class LexhoundServer : public ::testing::Test {
  protected:
+  // Each test in a schema of its own: the tests of this binary may run side by side.
   void SetUp() override {
     LEXHOUND_REQUIRE_PG(conninfo);
-    dsn_ = conninfo;
-    Exec("DROP TABLE IF EXISTS docs, notes, keep, docs_words, lexhound_results");
+    server_ = dsn_ = conninfo;
+    schema_ = "lexhound_cli_" + std::to_string(::getpid());
+    Exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
+    dsn_ = conninfo + " options='-c search_path=" + schema_ + "'";
     Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT)");
     Exec("INSERT INTO docs VALUES (101, 'The cat', 'A black cat')");
     Exec("CREATE TABLE notes (id INTEGER, body TEXT)");
@@ -986,7 +989,12 @@ class LexhoundServer : public ::testing::Test {
     PQfinish(conn);
     return text;
   }
-  std::string dsn_;
+  void TearDown() override {
+    if (schema_.empty()) return;
+    dsn_ = server_;
+    Exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+  }
+  std::string server_, schema_, dsn_;
 };
 
 TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
@@ -1021,7 +1029,7 @@ TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     EXPECT_EQ(run.err.find(dsn_), std::string::npos) << "the connection string as given: " << run.err;
   }
-  EXPECT_EQ(Exec("SELECT count(*) FROM pg_tables WHERE tablename LIKE 'docs_words_%'"), "0");
+  EXPECT_EQ(Exec("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() AND tablename LIKE 'docs_words_%'"), "0");
 }
 
 // The same records on the server and in a file: every command answers alike.
