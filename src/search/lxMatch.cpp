@@ -155,7 +155,8 @@ void TlxMatchMaker::MapFields() {
   for (int i = 0; i < data_set_->FieldCount(); ++i) {
     TField* target = data_set_->Fields(i);
     if (target == rank_field_) continue;
-    pairs_.push_back({target, text.FindField(target->FieldName())});
+    const TField* source = text.FindField(target->FieldName());
+    pairs_.push_back({target, source != nullptr ? source->Index() : -1});
   }
 }
 
@@ -166,8 +167,9 @@ void TlxMatchMaker::AppendRecord(const TValue& rank) {
   data_set_->Append();
   try {
     if (rank_field_ != nullptr && !rank.IsNull()) rank_field_->SetValue(rank);
+    const TDataSet& text = TextDataSet();
     for (const TFieldPair& pair : pairs_)
-      if (pair.source != nullptr) pair.target->SetValue(pair.source->Value());
+      if (pair.source >= 0) pair.target->SetValue(text.Fields(pair.source)->Value());
     data_set_->Post();
   } catch (...) {
     // A record the dataset refused is not left pending in its edit buffer.

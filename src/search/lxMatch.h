@@ -95,10 +95,12 @@ class TlxMatchMaker : public TlxBase {
   bool HasRankField() const;
 
  private:
-  // A result field and the text field it copies (null for fields the text table lacks).
+  // A result field and the index of the text field it copies (-1 for fields the text table
+  // lacks). An index, not the field: a text link that runs a statement per record makes the
+  // fields of its dataset anew each time.
   struct TFieldPair {
     TField* target;
-    TField* source;
+    int source;
   };
   // Whether FieldNames selects the text field.
   bool Copies(const TField& text_field) const;

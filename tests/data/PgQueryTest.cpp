@@ -1,6 +1,7 @@
 // PostgreSQL queries: results read whole or through the server cursor, server errors with their
 // SQLSTATE, an update object applied to an open result, the exchanges with the server that a
-// lookup, an edit and a description cost, bytea in both output forms, and pipelined execution.
+// lookup, an edit and a description cost, bytea in both output forms, pipelined execution, and whole
+// tables as editable datasets.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "data/pg/Query.h"
+#include "data/pg/Table.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
@@ -450,6 +452,123 @@ TEST_F(PgQuery, NulBytesInTextAreRefused) {
   EXPECT_THROW(q.ExecSQL(), EDatabaseError);
   EXPECT_THROW(conn_.ExecuteDirect(std::string("DELETE FROM n WHERE w = 'a'\0 OR true", 35)), EDatabaseError);
   EXPECT_EQ(conn_.ExecuteDirect("DELETE FROM n"), 0);
+}
+
+// The rows of `table` as "a/b/c" lines, in the order the dataset shows them.
+std::string Rows(TDataSet& table) {
+  std::string rows;
+  for (table.First(); !table.Eof(); table.Next()) {
+    std::string row;
+    for (int i = 0; i < table.FieldCount(); ++i) row += (i ? "/" : "") + table.Fields(i)->AsString();
+    rows += row + "\n";
+  }
+  return rows;
+}
+
+// A table made from field definitions keeps the order rows were added in through edits and a
+// refresh; rows holding the same values are edited and deleted one at a time.
+TEST_F(PgQuery, TableMadeFromFieldDefsKeepsTheOrderRowsWereAddedIn) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  TPGTable t;
+  t.SetConnection(&conn_);
+  t.SetTableName("Requests");
+  EXPECT_FALSE(t.Exists());
+  t.FieldDefs().Add("Word", TFieldType::ftString, 20, true);
+  t.FieldDefs().Add("Location", TFieldType::ftInteger, 0, true);
+  t.FieldDefs().Add("Status", TFieldType::ftInteger, 0, false);
+  t.CreateTable();
+  EXPECT_TRUE(t.Exists());
+  t.Open();
+  EXPECT_EQ(t.FieldCount(), 3) << "the order column is not shown";
+  for (const auto& [word, location] : {std::pair{"CAT", 1}, {"DOG", 2}, {"CAT", 1}}) {
+    t.Append();
+    t.Fields(0)->SetAsString(word);
+    t.Fields(1)->SetAsInteger(location);
+    t.Fields(2)->SetAsInteger(0);
+    t.Post();
+  }
+  t.First();
+  t.Edit();
+  t.Fields(2)->SetAsInteger(5);
+  t.Post();
+  t.Last();
+  t.Edit();
+  t.Fields(2)->SetAsInteger(7);
+  t.Post();
+  t.Refresh();
+  EXPECT_EQ(Rows(t), "CAT/1/5\nDOG/2/0\nCAT/1/7\n");
+  t.First();
+  t.Next();
+  t.Delete();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Rows(t), "CAT/1/5\nCAT/1/7\n");
+  t.First();
+  t.Delete();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Rows(t), "CAT/1/7\n");
+  t.Close();
+  t.DeleteTable();
+  EXPECT_FALSE(t.Exists());
+  EXPECT_THROW(t.Open(), EDatabaseError);
+}
+
+// A table of the application's: rows in the order of its primary key, found by it for edits.
+TEST_F(PgQuery, TableWithAPrimaryKeyIsWalkedAndEditedByIt) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE docs (body TEXT, id INTEGER PRIMARY KEY, data BYTEA)");
+  conn_.ExecuteDirect(
+      "INSERT INTO docs VALUES ('third', 3, NULL), ('first', 1, '\\x00ff'), ('second', 2, NULL)");
+  TPGTable t;
+  t.SetConnection(&conn_);
+  t.SetTableName("DOCS");
+  t.Open();
+  EXPECT_EQ(Rows(t), "first/1/" + std::string("\0\xFF", 2) + "\nsecond/2/\nthird/3/\n");
+  ASSERT_TRUE(t.Locate("id", {TValue(std::int64_t{2})}));
+  t.Edit();
+  t.FieldByName("body")->SetAsString("it's two");
+  t.Post();
+  t.Append();
+  t.FieldByName("id")->SetAsInteger(0);
+  t.FieldByName("body")->SetAsString("zero");
+  t.Post();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(Rows(t), "zero/0/\nfirst/1/" + std::string("\0\xFF", 2) + "\nit's two/2/\nthird/3/\n");
+}
+
+// An exclusive opening keeps other connections out and fails while one has the table open.
+TEST_F(PgQuery, ExclusiveTablesKeepOtherConnectionsOut) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE q (a INTEGER)");
+  TPGConnection other;
+  other.SetConnectionString(conninfo);
+  other.ExecuteDirect("SET search_path TO " + schema_);
+  TPGTable mine, theirs;
+  mine.SetConnection(&conn_);
+  theirs.SetConnection(&other);
+  for (TPGTable* t : {&mine, &theirs}) t->SetTableName("q");
+  const auto busy = [](TPGTable& t) {
+    try {
+      t.Open();
+    } catch (const EDatabaseError& e) {
+      return e.Busy();
+    }
+    return false;
+  };
+  mine.SetExclusive(true);
+  mine.Open();
+  EXPECT_TRUE(busy(theirs));
+  mine.Close();
+  theirs.Open();
+  EXPECT_TRUE(busy(mine));
+  theirs.Close();
+  mine.Open();
+  EXPECT_TRUE(mine.Active());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "drivers/lxPG/lxPG.h"
 #include "engine/lxAppend.h"
 #include "engine/lxCache.h"
+#include "engine/lxConst.h"
 #include "engine/lxConvrt.h"
 #include "engine/lxMake.h"
 #include "engine/lxUpdate.h"
@@ -534,6 +535,16 @@ TEST(DriverUpdates, EditsThroughAnUpdaterAwareServerQueryKeepTheIndexCurrent) {
     if (id != 3) expected.push_back(id);
   expected.push_back(2000);
   EXPECT_EQ(server.Search("horse", TSearchLogic::slAnd), expected);
+}
+
+// Whole server tables have a registry entry, so that the match maker and the client/server updaters
+// can create and drop them; plain queries, whose statements say what they read, have none.
+TEST(DriverServerTables, HaveARegistryEntryWhereQueriesHaveNone) {
+  TPGTable table;
+  EXPECT_EQ(FindDriver(table), &PGDriverInfo());
+  TPGQuery query;
+  EXPECT_EQ(FindDriver(query), nullptr);
+  EXPECT_THROW(DriverCreate(query), ELexhound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DriverConformance, ::testing::ValuesIn(DriverEntries()),

@@ -989,6 +989,11 @@ class LexhoundServer : public ::testing::Test {
     PQfinish(conn);
     return text;
   }
+  // Everything but the properties row of words table `words`, as stored.
+  std::string IndexRows(const std::string& words) {
+    return Exec("SELECT string_agg(lxword || ':' || coalesce(lxlike, '') || ':' || lxcount || ':' || lxsize || "
+                "':' || encode(lxblob, 'hex'), ',' ORDER BY lxword) FROM " + words + " WHERE lxsize <> 0");
+  }
   void TearDown() override {
     if (schema_.empty()) return;
     dsn_ = server_;
@@ -1091,9 +1096,68 @@ TEST_F(LexhoundServer, TheServerAnswersAsAFileDoes) {
   same_hits("grey wolf", {"--logic", "or"});
   both({"convert"}, {"--to-words", "docs_segments", "--segment-size", "64"});
   same_hits("cat", {"--words", "docs_segments"});
-  const TRun into = RunProgram({"search", "--dsn", dsn_, "--table", "docs", "--into", "found", "cat"});
-  EXPECT_EQ(into.status, 2);
-  EXPECT_NE(into.err.find("not available yet"), std::string::npos) << into.err;
+  both({"search"}, {"--into", "Found", "--rank", "count", "cat or garden"});
+  EXPECT_EQ(Exec("SELECT id || '/' || title || '/' || rank FROM found ORDER BY lx_added_order"),
+            Db(path).Text("SELECT group_concat(id || '/' || title || '/' || rank, '|') FROM "
+                          "(SELECT * FROM found ORDER BY rowid)"));
+}
+
+// Clients edit, insert and delete records at once, each a program of its own, through a queue on
+// the server while a server program applies it: the index ends as a fresh build.
+TEST_F(LexhoundServer, ClientsAndAServerKeepTheIndexAsAFreshBuild) {
+  for (const Record& r : kRecords)
+    if (r.id != 101)
+      Exec("INSERT INTO docs VALUES (" + std::to_string(r.id) + ", '" + r.title + "', '" + r.body + "')");
+  const std::vector<std::string> make = {"make",  "--dsn", dsn_,       "--table",   "docs",
+                                         "--key", "id",    "--fields", "title,body"};
+  ASSERT_EQ(RunProgram(make).status, 0);
+  TChild server({"serve", "--dsn", dsn_, "--table", "docs", "--queue", "requests", "--interval", "20"});
+  const auto wait_for = [&](const std::string& query) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Exec(query) != "t" && server.Running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Exec(query) == "t";
+  };
+  ASSERT_TRUE(wait_for("SELECT to_regclass('requests') IS NOT NULL")) << server.Wait().err;
+  const char* words[] = {"cat", "dog", "bird", "fish", "river", "garden", "night", "black", "mat", "tree"};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<TChild>> clients;
+    for (int client = 1; client <= 3; ++client) {
+      const std::string text =
+          std::string(words[(client * 3 + round) % 10]) + " " + words[(client + round * 7) % 10];
+      std::vector<std::string> args = {"client-edit", "--dsn",  dsn_,
+                                       "--table",     "docs",   "--queue",
+                                       "requests",    "--user", std::to_string(client)};
+      if (round == 0) {
+        // Two clients on one record.
+        args.insert(args.end(), {"--key", std::to_string(102 + client % 2), "--set", "body=" + text});
+      } else if (round == 1) {
+        args.insert(args.end(),
+                    {"--key", std::to_string(200 + client), "--insert", "--set", "title=" + text});
+      } else if (client == 2) {
+        args.insert(args.end(), {"--key", "202", "--delete"});
+      } else {
+        args.insert(args.end(), {"--key", std::to_string(200 + client), "--set", "body=" + text});
+      }
+      clients.push_back(std::make_unique<TChild>(args));
+    }
+    for (auto& client : clients) {
+      const TRun run = client->Wait();
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
+  }
+  // Current: every request applied and written, the last one marked so.
+  EXPECT_TRUE(wait_for("SELECT lxstatus < 0 FROM requests ORDER BY lx_added_order DESC LIMIT 1"));
+  EXPECT_EQ(Exec("SELECT count(*) FROM requests WHERE lxstatus = 0"), "0");
+  EXPECT_EQ(Exec("SELECT count(DISTINCT lxuserid) FROM requests"), "3");
+  kill(server.Pid(), SIGINT);
+  const TRun served = server.Wait();
+  EXPECT_EQ(served.status, 0) << served.err;
+  std::vector<std::string> fresh = make;
+  fresh.insert(fresh.end(), {"--words", "fresh"});
+  ASSERT_EQ(RunProgram(fresh).status, 0);
+  EXPECT_EQ(IndexRows("docs_words"), IndexRows("fresh"));
+  EXPECT_EQ(Exec("SELECT string_agg(id::text, ',' ORDER BY id) FROM docs WHERE id > 200"), "201,203");
 }
 
 TEST_F(LexhoundServer, NamesMustBePlain) {

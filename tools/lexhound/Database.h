@@ -92,6 +92,11 @@ class TIndexDatabase {
   virtual void PrepareForBulkWrites() {}
   // Several programs are about to read and write the database at once (a queue and its server).
   virtual void PrepareForSharing() {}
+  // Inside a write transaction: keeps other connections from changing the record of `table` whose
+  // `key_field` is `key` until the transaction ends, so that what is read of it stays true. Nothing
+  // where a write transaction holds the whole database.
+  virtual void LockRecord(const std::string& /*table*/, const std::string& /*key_field*/,
+                          std::int64_t /*key*/) {}
 
   // --- Tables of lexhound.
   // The lowest record key that the build of `words` stored, when it stored one.

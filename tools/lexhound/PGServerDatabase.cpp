@@ -26,10 +26,6 @@ std::string QuotedValue(const std::string& value) {
   return quoted + "'";
 }
 
-[[noreturn]] void NoTableDataSets() {
-  throw TCliError("with --dsn this command is not available yet (it needs an editable table on the server); use --db");
-}
-
 }  // namespace
 
 std::string ConnectionStringWithoutPassword(const std::string& dsn) {
@@ -124,6 +120,11 @@ void TPGServerDatabase::BeginReading() {
   Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
 }
 
+void TPGServerDatabase::LockRecord(const std::string& table, const std::string& key_field, std::int64_t key) {
+  Select("SELECT 1 AS locked FROM " + SqlName(table) + " WHERE " + SqlName(key_field) + " = :p1 FOR UPDATE",
+         {TValue(key)}, [](TCustomQuery&) {});
+}
+
 void TPGServerDatabase::MarkResultTable(const std::string& table) {
   Execute(std::string("CREATE TABLE IF NOT EXISTS ") + kResultsTable + " (name TEXT PRIMARY KEY)");
   Execute(std::string("INSERT INTO ") + kResultsTable + " VALUES (:p1) ON CONFLICT DO NOTHING",
@@ -183,7 +184,12 @@ TlxWordsDataSetLink* TPGServerDatabase::NewWordsLink(TComponent& owner, const st
   return link;
 }
 
-TDataSet* TPGServerDatabase::NewTable(TComponent&, const std::string&) { NoTableDataSets(); }
+TDataSet* TPGServerDatabase::NewTable(TComponent& owner, const std::string& table) {
+  auto* data_set = MakeOwned<TPGTable>(owner);
+  data_set->SetConnection(connection_);
+  data_set->SetTableName(table);
+  return data_set;
+}
 
 std::unique_ptr<TIndexDatabase> OpenServerDatabase(const std::string& dsn) {
   return std::make_unique<TPGServerDatabase>(dsn);

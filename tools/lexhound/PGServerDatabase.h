@@ -34,6 +34,8 @@ class TPGServerDatabase : public TIndexDatabase {
 
   // A snapshot for the whole command (REPEATABLE READ).
   void BeginReading() override;
+  // SELECT ... FOR UPDATE: a second writer of the record waits, then reads what the first wrote.
+  void LockRecord(const std::string& table, const std::string& key_field, std::int64_t key) override;
 
   void MarkResultTable(const std::string& table) override;
   // Renames the table and its indexes (whose names end with the table's name: lxWord<T>, ...) in

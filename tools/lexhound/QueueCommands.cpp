@@ -104,14 +104,17 @@ class TQueueSession {
     CheckQueue(*database_, queue_name_, table_, words_);
     database_->PrepareForSharing();
     text_link_ = database_->NewTextLink(owner_, table_, false);
+    // A link that reads a whole table edits through it; one that runs statements needs a table.
+    text_table_ = FindDriver(*text_link_->DataSet()) != nullptr ? text_link_->DataSet()
+                                                                : database_->NewTable(owner_, table_);
     queue_ = database_->NewTable(owner_, queue_name_);
     update.SetTextLink(text_link_);
     update.SetWordsLink(database_->NewWordsLink(owner_, words_, false));
   }
 
   TIndexDatabase& Database() { return *database_; }
-  // The dataset of the text link: client-edit changes its record where the link reads it.
-  TDataSet& TextTable() { return *text_link_->DataSet(); }
+  // Where client-edit changes the records that the text link reads.
+  TDataSet& TextTable() { return *text_table_; }
   TDataSet& Queue() { return *queue_; }
   TlxTextDataSetLink& TextLink() { return *text_link_; }
   const std::string& TableName() const { return table_; }
@@ -122,6 +125,7 @@ class TQueueSession {
   std::string table_, words_, queue_name_;
   TComponent owner_;
   TDataSet* queue_ = nullptr;
+  TDataSet* text_table_ = nullptr;
   TlxTextDataSetLink* text_link_ = nullptr;
 };
 
@@ -235,6 +239,8 @@ int RunClientEdit(const std::vector<std::string>& words) {
     requests = 0;
     client->Initialize();
     const std::string key_field = session.TextLink().IndexFieldName();
+    // Before anything of the record is read: two clients changing it at once take turns.
+    session.Database().LockRecord(session.TableName(), key_field, key);
     table.Open();
     values.clear();
     for (const std::string& assignment : args.All("set")) {
@@ -248,6 +254,13 @@ int RunClientEdit(const std::vector<std::string>& words) {
       values.emplace_back(field, assignment.substr(eq + 1));
     }
     const bool found = table.Locate(key_field, {TValue(static_cast<std::int64_t>(key))});
+    // The updater reads the record's words through the text link; a link that does not read
+    // through the table being changed is moved onto the record, before the change and after it.
+    auto show_record = [&] {
+      if (&table != session.TextLink().DataSet())
+        session.TextLink().GotoLocation(static_cast<std::int32_t>(key));
+    };
+    show_record();
     if (args.Has("insert")) {
       if (found) throw TCliError("record " + std::to_string(key) + " already exists");
       client->BeforeInsert();
@@ -266,6 +279,7 @@ int RunClientEdit(const std::vector<std::string>& words) {
     }
     for (const auto& [field, text] : values) SetField(*field, text);
     table.Post();
+    show_record();
     client->AfterPost();
   });
   std::printf("%s record %lld of %s: %d requests queued in %s\n",

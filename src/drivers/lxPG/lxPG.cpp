@@ -138,4 +138,59 @@ void TlxCustomTextPGLink::GetIndexNames(TStrings& list, bool all) {
   }
 }
 
+namespace {
+
+TPGTable& AsPGTable(TDataSet& data_set) {
+  auto* table = dynamic_cast<TPGTable*>(&data_set);
+  if (table == nullptr) RaiseLexhoundError(kErrDataSetNotSupported);
+  return *table;
+}
+
+// Result tables and update queues on the server: whole tables as the keyed-table drivers have
+// them, for the match maker and the client/server updaters.
+TDriverInfo MakeDriverInfo() {
+  TDriverInfo info;
+  info.Name = "PostgreSQL TPGTable";
+  info.DataSetClass = &TPGTable::StaticClass();
+  info.MakeTextLinkClass = &TlxMakeTextPGLink::StaticClass();
+  info.MakeWordsLinkClass = &TlxMakeWordsPGLink::StaticClass();
+  info.TextLinkClass = &TlxTextPGLink::StaticClass();
+  info.WordsLinkClass = &TlxWordsPGLink::StaticClass();
+  info.ClearProc = [](TDataSet& data_set, bool delete_table) {
+    TPGTable& table = AsPGTable(data_set);
+    table.Close();
+    if (delete_table) table.DeleteTable();
+    table.FieldDefs().Clear();
+  };
+  info.CreateProc = [](TDataSet& data_set) { AsPGTable(data_set).CreateTable(); };
+  info.ExclusiveProc = [](TDataSet& data_set, bool exclusive) {
+    AsPGTable(data_set).SetExclusive(exclusive);
+  };
+  info.TransactionProc = [](TDataSet& data_set, std::int32_t action) {
+    TPGConnection* connection = AsPGTable(data_set).Connection();
+    if (connection == nullptr) DatabaseError("Query has no database connection");
+    switch (action) {
+      case kTransactionStart:
+        connection->StartTransaction();
+        break;
+      case kTransactionCommit:
+        connection->Commit();
+        break;
+      case kTransactionRollback:
+        connection->Rollback();
+        break;
+      default:
+        RaiseLexhoundError(kErrInvalidParameter);
+    }
+  };
+  return info;
+}
+
+// Registered once, when the library is loaded.
+const TDriverInfo& registered = RegisterDriver(MakeDriverInfo());
+
+}  // namespace
+
+const TDriverInfo& PGDriverInfo() { return registered; }
+
 }  // namespace lexhound

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "data/pg/Query.h"
+#include "data/pg/Table.h"
 #include "links/lxDSUpdates.h"
 #include "links/lxSQL.h"
 
@@ -118,5 +119,8 @@ class TlxPGQuery : public TlxUpdateAware<TPGQuery> {
   explicit TlxPGQuery(TComponent* owner = nullptr)
       : TlxUpdateAware<TPGQuery>(owner, [this] { return Connection(); }) {}
 };
+
+// The registry entry of whole server tables (TPGTable): result tables and update queues.
+const TDriverInfo& PGDriverInfo();
 
 }  // namespace lexhound
