@@ -1015,6 +1015,7 @@ TEST_F(LexhoundServer, CatalogErrorsAreThoseOfAFile) {
   };
   const std::vector<Case> cases = {
       {{"search", "--dsn", dsn_, "--table", "nope", "cat"}, "table 'nope' not found"},
+      {{"search", "--dsn", dsn_, "--table", "pg_class", "cat"}, "table 'pg_class' not found"},
       {{"search", "--dsn", dsn_, "--table", "notes", "cat"}, "table 'notes' has no index"},
       {{"search", "--dsn", dsn_, "--table", "docs", "--words", "keep", "cat"},
        "'keep' is not a Lexhound words table"},

@@ -15,10 +15,12 @@ namespace {
 // PostgreSQL's longest identifier: a longer name is cut, and would then name another table.
 constexpr std::size_t kMaxNameLength = 63;
 
-// Where a table of the current schema is named `:p1` as the server resolves an unquoted name.
-const std::string kTableOfSchema =
-    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text))";
+// The table that `:p1` (a quoted name) names where the statements name it: through the
+// search path, the server's own tables left out. A lookup by oid, which a new connection answers
+// without planning a join over the catalog.
+const std::string kNamedTable =
+    "FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(CAST(:p1 AS text)) "
+    "AND c.relkind IN ('r', 'p') AND c.relnamespace <> 'pg_catalog'::regnamespace";
 
 std::string QuotedValue(const std::string& value) {
   std::string quoted = "'";
@@ -78,7 +80,7 @@ void TPGServerDatabase::CheckName(const std::string& name, const std::string& op
 
 bool TPGServerDatabase::TableExists(const std::string& table) {
   bool found = false;
-  Select("SELECT 1 AS found " + kTableOfSchema, {TValue(table)}, [&](TCustomQuery&) { found = true; });
+  Select("SELECT 1 AS found " + kNamedTable, {TValue(SqlName(table))}, [&](TCustomQuery&) { found = true; });
   return found;
 }
 
@@ -86,11 +88,9 @@ std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
   std::vector<TColumn> columns;
   Select(
       "SELECT a.attname::text AS name, pg_catalog.format_type(a.atttypid, a.atttypmod) AS type "
-      "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
-      "AND c.relkind IN ('r', 'p') AND c.relname = lower(CAST(:p1 AS text)) AND a.attnum > 0 "
-      "AND NOT a.attisdropped ORDER BY a.attnum",
-      {TValue(table)}, [&](TCustomQuery& q) {
+      "FROM pg_catalog.pg_attribute a WHERE a.attrelid = (SELECT c.oid " + kNamedTable + ") "
+      "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+      {TValue(SqlName(table))}, [&](TCustomQuery& q) {
         columns.push_back({q.Fields(0)->AsBytes(), q.Fields(1)->AsBytes()});
       });
   return columns;
@@ -99,18 +99,17 @@ std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
 bool TPGServerDatabase::HasIndexOn(const std::string& table, const std::string& column) {
   bool found = false;
   Select(
-      "SELECT 1 AS found FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
-      "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-      "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = i.indkey[0] "
-      "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text)) "
+      "SELECT 1 AS found FROM pg_catalog.pg_index i "
+      "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+      "WHERE i.indrelid = (SELECT c.oid " + kNamedTable + ") "
       "AND lower(a.attname::text) = lower(CAST(:p2 AS text)) AND i.indpred IS NULL",
-      {TValue(table), TValue(column)}, [&](TCustomQuery&) { found = true; });
+      {TValue(SqlName(table)), TValue(column)}, [&](TCustomQuery&) { found = true; });
   return found;
 }
 
 std::int64_t TPGServerDatabase::TableBytes(const std::string& table) {
   std::int64_t bytes = -1;
-  Select("SELECT pg_catalog.pg_total_relation_size(c.oid) AS bytes " + kTableOfSchema, {TValue(table)},
+  Select("SELECT pg_catalog.pg_total_relation_size(c.oid) AS bytes " + kNamedTable, {TValue(SqlName(table))},
          [&](TCustomQuery& q) { bytes = q.Fields(0)->AsLargeInt(); });
   return bytes;
 }
@@ -139,11 +138,8 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
     std::vector<std::string> indexes;
     Select(
         "SELECT ci.relname::text AS name FROM pg_catalog.pg_index i "
-        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid JOIN pg_catalog.pg_class c ON c.oid = "
-        "i.indrelid "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relname = lower(CAST(:p1 AS text))",
-        {TValue(words)}, [&](TCustomQuery& q) { indexes.push_back(q.Fields(0)->AsBytes()); });
+        "JOIN pg_catalog.pg_class ci ON ci.oid = i.indexrelid WHERE i.indrelid = (SELECT c.oid " + kNamedTable + ")",
+        {TValue(SqlName(words))}, [&](TCustomQuery& q) { indexes.push_back(q.Fields(0)->AsBytes()); });
     // The server keeps the names in lower case, as it resolved them when the links created them.
     const std::string old_suffix = SqlName(build).substr(1, SqlName(build).size() - 2);
     const std::string new_suffix = SqlName(words).substr(1, SqlName(words).size() - 2);
