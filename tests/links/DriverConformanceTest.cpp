@@ -439,6 +439,28 @@ TEST(DriverHints, ServerHintsAreThoseOfAKeyedTable) {
   }
 }
 
+// The text columns of a words table on the server compare byte by byte, whatever the database's
+// collation, so that a prefix scan reads only its range of the index.
+TEST(DriverScans, ServerPrefixScansReadTheirRangeOfTheIndex) {
+  IndexRig server(EntryNamed("PostgreSQL"), Corpus());
+  server.Make(kPlain);
+  TComponent owner;
+  TCustomQuery* query = server.Context().NewQuery(owner);
+  query->SQL().SetText(
+      "SELECT string_agg(a.attname || ' ' || coalesce(l.collname, '-'), ', ' ORDER BY a.attname) AS columns "
+      "FROM pg_attribute a LEFT JOIN pg_collation l ON l.oid = a.attcollation "
+      "WHERE a.attrelid = to_regclass('words') AND a.attname IN ('lxword', 'lxlike', 'lxsize')");
+  query->Open();
+  EXPECT_EQ(query->Fields(0)->AsString(), "lxlike C, lxsize -, lxword C");
+  query->Close();
+  // However few its rows, the table is read through the index: the plan says which part of it.
+  server.Exec("SET enable_seqscan = off");
+  query->SQL().SetText("EXPLAIN SELECT * FROM words WHERE lxWord LIKE 'HOR%' ORDER BY lxWord");
+  std::string plan;
+  for (query->Open(); !query->Eof(); query->Next()) plan += query->Fields(0)->AsString() + "\n";
+  EXPECT_NE(plan.find("Index Cond"), std::string::npos) << plan;
+}
+
 // What the server says of a statement it rejects reaches the application unchanged, and nothing is
 // left half-built.
 TEST(DriverErrors, TheServersMessagePassesThrough) {

@@ -1,6 +1,10 @@
 #include "drivers/lxPG/lxPG.h"
 
 #include <libpq-fe.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
@@ -13,6 +17,24 @@ namespace {
 std::string DatabaseNameOf(const TPGQuery* query) {
   TPGConnection* connection = query != nullptr ? query->Connection() : nullptr;
   return connection != nullptr && connection->Connected() ? PQdb(connection->Handle()) : std::string();
+}
+
+// After each "<VarChar>(n)" of the create statement `sql` (as the parameter VarChar names the type,
+// in any case): COLLATE "C".
+void AddByteCollation(TStrings& sql, const std::string& var_char) {
+  const std::string type = " " + var_char + "(";
+  const auto same_letter = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  };
+  for (int i = 0; i < sql.Count(); ++i) {
+    std::string line = sql.Get(i);
+    const auto start = std::search(line.begin(), line.end(), type.begin(), type.end(), same_letter);
+    if (start == line.end()) continue;
+    const std::size_t close = line.find(')', static_cast<std::size_t>(start - line.begin()) + type.size());
+    if (close == std::string::npos) continue;
+    line.insert(close + 1, " COLLATE \"C\"");
+    sql.Put(i, line);
+  }
 }
 
 }  // namespace
@@ -32,6 +54,7 @@ void TlxCustomWordsPGLink::CreateDataSet() {
 
 void TlxCustomWordsPGLink::DoAfterSQL(TStrings& sql) {
   TlxWordsSQLLink::DoAfterSQL(sql);
+  if (sql.Count() > 0 && strncasecmp(sql.Get(0).c_str(), "CREATE TABLE ", 13) == 0) AddByteCollation(sql, StringParam("VarChar", "VARCHAR"));
   if (TCustomQuery* query = Query(); query != nullptr && &sql == &query->SQL())
     query->SetPipelined(statement_kind_ == TWordsQueries::wqInsert);
 }

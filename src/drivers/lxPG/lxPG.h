@@ -33,7 +33,10 @@ class TlxCustomWordsPGLink : public TlxWordsSQLLink {
   std::string GetDataSetInfo(std::int32_t code) override;
   // The blob column is BYTEA unless the parameter Blob names another type.
   void CreateDataSet() override;
-  // Pipelines the insert statement; every other statement waits for its answer.
+  // Pipelines the insert statement; every other statement waits for its answer. The text columns
+  // of a new words table compare byte by byte (COLLATE "C") whatever the database's collation: its
+  // rows then come in the order of every other driver's words table, and a scan for a prefix
+  // (lxWord LIKE 'AB%') reads the prefix's range of the index instead of the whole index.
   void DoAfterSQL(TStrings& sql) override;
   bool GotoWord(const std::string& word, std::int32_t segment, bool read_only) override;
   void PrepareScan(const std::string& pattern, char any_char, char one_char) override;
