@@ -92,6 +92,56 @@ std::vector<VisualRig::Doc> VisualRig::Generated(int count) {
   return docs;
 }
 
+TlxSearch& VisualRig::Searcher() {
+  if (search_ != nullptr) return *search_;
+  auto* table = MakeOwned<TSQLiteTable>(root_);
+  table->SetDatabase(db_);
+  table->SetTableName("docs");
+  auto* text = MakeOwned<TlxTextSQLiteLink>(root_);
+  text->SetSQLiteTable(table);
+  auto* words_table = MakeOwned<TSQLiteTable>(root_);
+  words_table->SetDatabase(db_);
+  words_table->SetTableName("docs_words");
+  index_ = MakeOwned<TlxWordsSQLiteLink>(root_);
+  index_->SetSQLiteTable(words_table);
+  search_ = MakeOwned<TlxSearch>(root_);
+  search_->SetTextLink(text);
+  search_->SetWordsLink(index_);
+  search_->SetCache(cache_);
+  return *search_;
+}
+
+TlxSearch& VisualRig::Search(const std::string& query, TSearchLogic logic) {
+  TlxSearch& search = Searcher();
+  search.SetSearchFor(query);
+  search.SetSearchLogic(logic);
+  search.Execute();
+  return search;
+}
+
+TlxWordsSQLiteLink& VisualRig::IndexLink() {
+  Searcher();
+  return *index_;
+}
+
+TSQLiteTable& VisualRig::Table() {
+  if (shown_ == nullptr) {
+    shown_ = MakeOwned<TSQLiteTable>(root_);
+    shown_->SetDatabase(db_);
+    shown_->SetTableName("docs");
+    shown_->Open();
+  }
+  return *shown_;
+}
+
+TDataSource& VisualRig::Source() {
+  if (source_ == nullptr) {
+    source_ = MakeOwned<TDataSource>(root_);
+    source_->SetDataSet(&Table());
+  }
+  return *source_;
+}
+
 std::int64_t VisualRig::WordRows() {
   TSQLiteQuery query(&root_);
   query.SetDatabase(db_);

@@ -16,6 +16,8 @@
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "engine/lxCache.h"
 #include "engine/lxMake.h"
+#include "data/DataSource.h"
+#include "search/lxRank.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
@@ -50,6 +52,14 @@ class VisualRig {
   TlxMakeTextSQLiteLink& Text() { return *text_; }
   TlxMakeWordsSQLiteLink& Words() { return *words_; }
 
+  // A search over the built index and its links (made on first use); Search also runs it.
+  TlxSearch& Searcher();
+  TlxSearch& Search(const std::string& query, TSearchLogic logic = TSearchLogic::slAnd);
+  TlxWordsSQLiteLink& IndexLink();
+  // The text table opened for data-aware widgets, on its lowest key, and a data source over it.
+  TSQLiteTable& Table();
+  TDataSource& Source();
+
  private:
   TempDir dir_;
   std::string path_;
@@ -61,6 +71,10 @@ class VisualRig {
   TlxMakeWordsSQLiteLink* words_ = nullptr;
   TlxCache* cache_ = nullptr;
   TlxMake* make_ = nullptr;
+  TlxSearch* search_ = nullptr;
+  TlxWordsSQLiteLink* index_ = nullptr;
+  TSQLiteTable* shown_ = nullptr;
+  TDataSource* source_ = nullptr;
 };
 
 }  // namespace lexhound::test
