@@ -139,7 +139,7 @@ void TlxHints::HintLists(int above, int below, THintLists& lists) {
   TlxWordsLink* words_link = searcher_->WordsLink();
   if (words_link != nullptr && !words_link->PropertiesLoaded()) searcher_->ReadProperties();
 
-  std::string query = searcher_->Ansi() ? Utf8ToAnsi(searcher_->SearchFor()) : searcher_->SearchFor();
+  std::string query = searcher_->SearchFor();
   if (searcher_->UpperCaseProc() != nullptr) searcher_->UpperCaseProc()(query.data(), static_cast<std::ptrdiff_t>(query.size()));
   TCharSet delims = searcher_->DelimSet();
   delims.Exclude(static_cast<unsigned char>(searcher_->AnyChar()));

@@ -298,12 +298,13 @@ void TlxProgressDlg::closeEvent(QCloseEvent* event) {
   if (OnFormClose) OnFormClose();
 }
 
-// Escape while the engine runs asks for Cancel, not for closing the window under the engine.
+// Escape while the engine runs asks for Cancel, not for closing the window under the engine. (Closing
+// the window also rejects it: that must not abort an engine that has just finished.)
 void TlxProgressDlg::reject() {
-  if (cancel_button_->isVisible()) {
+  if (!closing_ && cancel_button_->isVisible()) {
     CancelClick();
   } else {
-    close();
+    QDialog::reject();
   }
 }
 

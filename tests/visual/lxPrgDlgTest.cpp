@@ -105,6 +105,7 @@ TEST_F(ProgressTest, AutoCloseFreesTheWindowAtTheEnd) {
   rig_.Make().Execute();
   EXPECT_EQ(dialog_->Window(), nullptr);
   EXPECT_EQ(windows_created_, 1);
+  EXPECT_FALSE(rig_.Make().Aborted());  // closing the window is no Cancel
   rig_.Make().Execute();
   EXPECT_EQ(windows_created_, 2);
 }
