@@ -126,6 +126,20 @@ TEST_F(SearchWindowTest, MissingWordsAreNamedAndBuildMakesTheIndex) {
   EXPECT_EQ(window.HitList()->rowCount(), 1);
 }
 
+TEST_F(SearchWindowTest, BuildKeepsTheSettingsAndColumnsOfTheIndex) {
+  rig_.Make().SetMinWordLen(4);
+  rig_.Words().SetReverseField(true);
+  rig_.Make().Execute();
+  const std::int64_t rows = rig_.WordRows();
+  gui::TSearchWindow window(Options(rig_));
+  ASSERT_TRUE(window.BuildIndex()) << window.Status()->text().toStdString();
+  EXPECT_EQ(rig_.Scalar("SELECT count(*) FROM pragma_table_info('docs_words') WHERE name = 'lxReverse'"), 1);
+  EXPECT_EQ(rig_.WordRows(), rows);  // short words still left out
+  window.QueryEdit()->setText("*ells");
+  window.RunSearch();
+  EXPECT_EQ(window.HitList()->rowCount(), 1);
+}
+
 TEST_F(SearchWindowTest, AMissingDatabaseIsAClearError) {
   gui::TSearchWindowOptions options = Options(rig_);
   options.database += ".missing";

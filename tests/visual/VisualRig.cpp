@@ -142,12 +142,12 @@ TDataSource& VisualRig::Source() {
   return *source_;
 }
 
-std::int64_t VisualRig::WordRows() {
+std::int64_t VisualRig::Scalar(const std::string& sql) {
   TSQLiteQuery query(&root_);
   query.SetDatabase(db_);
-  query.SQL().SetText("SELECT count(*) FROM docs_words");
+  query.SQL().SetText(sql);
   query.Open();
-  return query.Fields(0)->AsInteger();
+  return query.Fields(0)->AsLargeInt();
 }
 
 }  // namespace lexhound::test

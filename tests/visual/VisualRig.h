@@ -42,7 +42,9 @@ class VisualRig {
   static std::vector<Doc> Generated(int count);
 
   void Exec(const std::string& sql) { db_->ExecuteDirect(sql); }
-  std::int64_t WordRows();
+  // The integer of the first column of the first row of `sql`.
+  std::int64_t Scalar(const std::string& sql);
+  std::int64_t WordRows() { return Scalar("SELECT count(*) FROM docs_words"); }
 
   TComponent& Root() { return root_; }
   TSQLiteDatabase& Database() { return *db_; }

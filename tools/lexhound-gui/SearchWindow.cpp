@@ -25,6 +25,7 @@
 #include "engine/lxCache.h"
 #include "engine/lxConst.h"
 #include "engine/lxMake.h"
+#include "links/lxDSLayout.h"
 #include "platform/Encoding.h"
 #include "search/lxRank.h"
 #include "visual/lxHints.h"
@@ -428,7 +429,10 @@ bool TSearchWindow::BuildIndex() {
   make->SetTextLink(text);
   make->SetWordsLink(words);
   make->SetCache(MakeOwned<TlxCache>(build));
-  if (index_ready_) CopyIndexSettings(*search_, *make);
+  if (index_ready_) {
+    CopyIndexSettings(*search_, *make);
+    CopyWordsLayout(*words_link_, *words);
+  }
   auto* progress = MakeOwned<TlxProgressDialog>(build);
   progress->SetEngine(make);
   progress->OnFormCreate = [this, progress](TObject*) {
