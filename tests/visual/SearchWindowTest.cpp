@@ -130,6 +130,7 @@ TEST_F(SearchWindowTest, BuildKeepsTheSettingsAndColumnsOfTheIndex) {
   rig_.Make().SetMinWordLen(4);
   rig_.Words().SetReverseField(true);
   rig_.Make().Execute();
+  rig_.Words().Close();  // the window's build needs the words table to itself
   const std::int64_t rows = rig_.WordRows();
   gui::TSearchWindow window(Options(rig_));
   ASSERT_TRUE(window.BuildIndex()) << window.Status()->text().toStdString();
