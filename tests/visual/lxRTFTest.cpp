@@ -238,6 +238,7 @@ TEST(RtfToList, ReadsTheTextOfFormattedDocuments) {
       {R"({\rtf1 })", {}},
       {"plain text\nsecond line", {"plain text", "second line"}},
   };
+  EnsureApplication();
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rtf);
