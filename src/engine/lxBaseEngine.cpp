@@ -109,7 +109,9 @@ void TlxEngine::SetState(TEngineStates value) {
   });
   for (TEngineState s : (value - old) * state_mask_) BeforeState(*this, s);
   for (TEngineState s : (old - value) * state_mask_) AfterState(*this, s);
-  if (OnStateChange) OnStateChange(this, value);
+  // A handler may hand the event over to another one (a progress window takes it over on the first
+  // change it sees): the call runs on a copy, which that assignment leaves alive.
+  if (const TStateChangeEvent handler = OnStateChange) handler(this, value);
 }
 
 void TlxEngine::Abort() {

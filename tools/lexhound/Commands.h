@@ -36,6 +36,9 @@ int RunCheck(const std::vector<std::string>& args);
 const TCommandSyntax& StatsSyntax();
 int RunStats(const std::vector<std::string>& args);
 // The client/server pair over a queue table.
+// The search window (lexhound-gui).
+const TCommandSyntax& GuiSyntax();
+int RunGui(const std::vector<std::string>& args);
 const TCommandSyntax& ServeSyntax();
 int RunServe(const std::vector<std::string>& args);
 const TCommandSyntax& ClientEditSyntax();

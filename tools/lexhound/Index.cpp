@@ -37,13 +37,6 @@ void FitBlocksToSegments(TlxTextDataSetLink& text, std::int64_t segment_size) {
     blocks->SetBlockSize(static_cast<std::int32_t>(segment_size));
 }
 
-void CopyWordsLayout(const TlxWordsDataSetLink& from, TlxWordsDataSetLink& to) {
-  to.SetWordFieldSize(from.WordFieldSize());
-  to.SetLikeFieldSize(from.LikeFieldSize());
-  to.SetReverseField(from.ReverseFieldHandle() != nullptr);
-  if (to.Capabilities().Contains(TCapability::cpBytes)) to.SetBytesFieldSize(from.BytesFieldSize());
-}
-
 TWordsTableStats MadeTableStats(TIndexDatabase& database, const std::string& words, bool segmented) {
   if (segmented) return WordsTableStats(database, words);
   TWordsTableStats stats;

@@ -10,6 +10,7 @@
 #include "Database.h"
 #include "Options.h"
 #include "engine/lxCache.h"
+#include "links/lxDSLayout.h"
 #include "search/lxRank.h"
 
 namespace lexhound::cli {
@@ -32,9 +33,6 @@ TWordsTableStats WordsTableStats(TIndexDatabase& database, const std::string& wo
 // A text table read in blocks of records (over SQL) is read in blocks no larger than a segment of
 // `segment_size` records (0: one segment).
 void FitBlocksToSegments(TlxTextDataSetLink& text, std::int64_t segment_size);
-// Gives the make-side link `to` the layout of the words table of `from` (word, sound-alike and
-// reversed-word columns; the bytes kept beside the word where `to` can keep them).
-void CopyWordsLayout(const TlxWordsDataSetLink& from, TlxWordsDataSetLink& to);
 TWordsTableStats MadeTableStats(TIndexDatabase& database, const std::string& words, bool segmented);
 
 // A search wired to an existing index: text link, words link and word cache over the two tables.

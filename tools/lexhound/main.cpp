@@ -21,7 +21,7 @@ const std::vector<TCommand>& Commands() {
       {MakeSyntax(), RunMake},         {UpdateSyntax(), RunUpdate}, {AppendSyntax(), RunAppend},
       {ConvertSyntax(), RunConvert},   {CheckSyntax(), RunCheck},   {SearchSyntax(), RunSearch},
       {HintsSyntax(), RunHints},       {StatsSyntax(), RunStats},   {ServeSyntax(), RunServe},
-      {ClientEditSyntax(), RunClientEdit}};
+      {ClientEditSyntax(), RunClientEdit}, {GuiSyntax(), RunGui}};
   return commands;
 }
 
