@@ -18,12 +18,7 @@ class TSearchTarget : public TExpressionTarget {
   void Search(const std::string& text) override { search_.Search(text); }
   bool Ignored() const override { return search_.Ignored(); }
   void InvertResult() override { search_.InvertResult(); }
-  void UpperCase(std::string& text) override {
-    if (TUpperCaseProc proc = search_.UpperCaseProc())
-      proc(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    else
-      FastUpperCase(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-  }
+  void UpperCase(std::string& text) override { search_.UpperCaseText(text); }
 
  private:
   TlxLogicSearch& search_;

@@ -65,6 +65,7 @@ void BuildAside(TIndexDatabase& database, TIndexSession& session, const std::str
   make->SetWordsLink(words);
   make->SetCache(cache);
   make->SetAnsi(settings.Ansi());
+  make->SetUnicode(settings.Unicode());
   make->SetMinWordLen(settings.MinWordLen());
   make->SetOmitList(&settings.OmitList());
   make->SetWordDelims(settings.GetWordDelims());
