@@ -53,23 +53,27 @@ void TlxEngine::ProcessString(const std::string& text) {
 
 void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
   if (buffer == nullptr || length <= 0) return;
+  // A text of ASCII alone reads the same under both word rules: only other texts take the Unicode
+  // path, so that Latin text costs the Unicode mode little more than the code page's.
+  const bool unicode = unicode_ && !IsAscii(std::string_view(buffer, static_cast<std::size_t>(length)));
   std::string unicode_text;
-  if (unicode_) {
+  if (unicode) {
     unicode_text = UnicodeWordText(std::string_view(buffer, static_cast<std::size_t>(length)), false);
-    if (unicode_text.empty()) return;
+  } else if (unicode_) {
+    FastUpperCase(buffer, length);
   } else {
     upper_case_proc_(buffer, length);
   }
   if (OnParseWord) {
-    char* text = unicode_ ? unicode_text.data() : buffer;
-    std::uint32_t left = static_cast<std::uint32_t>(unicode_ ? unicode_text.size() : static_cast<std::size_t>(length));
+    char* text = unicode ? unicode_text.data() : buffer;
+    std::uint32_t left = static_cast<std::uint32_t>(unicode ? unicode_text.size() : static_cast<std::size_t>(length));
     while (left > 0) {
       std::string word = OnParseWord(this, text, left, false);
       ProcessWord(word, false);
     }
     return;
   }
-  if (unicode_)
+  if (unicode)
     ProcessUpperCased<true>(unicode_text.data(), unicode_text.size());
   else
     ProcessUpperCased<false>(buffer, static_cast<std::size_t>(length));

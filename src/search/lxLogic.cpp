@@ -78,6 +78,7 @@ void TlxLogicSearch::ProcessExpression() {
   }
 
   TCompiler compiler(&tokens_);
+  compiler.SetUtf8(unicode_);
   std::vector<std::uint8_t> program;
   try {
     program = compiler.Compile(std::string_view(search_for_).substr(first, last - first));

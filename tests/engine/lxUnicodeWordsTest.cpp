@@ -189,6 +189,7 @@ TEST(UnicodeProperties, AnIntegerStandsWhereAnsiDoesAndOlderReadersStopThere) {
   // An index without the mode reads back as one without it, whatever the engine was before.
   UnicodePipeline plain_writer;
   plain_writer.engine.SetUnicode(false);
+  plain_writer.engine.SetAnsi(true);
   plain_writer.engine.WriteProperties();
   UnicodePipeline plain_reader;
   plain_reader.words->properties = plain_writer.words->properties;

@@ -35,7 +35,6 @@ TEST(ScriptsSearch, TableOfCasesPerScript) {
   IndexSettings settings;
   settings.unicode = true;
   SearchRig rig(kDocs, settings);
-  ASSERT_TRUE(rig.Search().Unicode());
   struct Case {
     const char* name;
     std::string query;
@@ -72,6 +71,7 @@ TEST(ScriptsSearch, TableOfCasesPerScript) {
       {"expression", "(ёлка or 東) and not café", TSearchLogic::slExpression, {102, 105}},
   };
   for (const Case& c : cases) EXPECT_EQ(rig.Run(c.query, c.logic), c.expected) << c.name << ": " << c.query;
+  EXPECT_TRUE(rig.Search().Unicode());  // taken from the index
   // The accent-free form finds both spellings.
   rig.Search().SetInternational(true);
   EXPECT_EQ(rig.Run("cafe"), (Hits{106, 107}));

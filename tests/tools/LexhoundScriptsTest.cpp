@@ -74,8 +74,10 @@ TEST(LexhoundScripts, AnIndexWithoutTheUnicodeSettingIsByteForByteAsBefore) {
   TempDir dir;
   const std::string db = dir.File("webster.db");
   {
+    const std::string sample = ReadFile(std::string(LEXHOUND_SOURCE_DIR) + "/samples/webster1913.sql");
+    ASSERT_FALSE(sample.empty());
     SqliteFile file(db);
-    file.Exec(ReadFile(TestDataPath("../../samples/webster1913.sql")));
+    file.Exec(sample);
   }
   struct Case {
     std::vector<std::string> options;
@@ -119,8 +121,9 @@ TEST(LexhoundScripts, AUnicodeIndexFromMakeToCheck) {
     args.push_back(query);
     const TRun result = run(args);
     EXPECT_EQ(result.status, 0) << result.err;
+    const TJson json = ParseJson(result.out);
     std::vector<int> found;
-    for (const TJson& hit : ParseJson(result.out)["hits"].items) found.push_back(hit["location"].Int());
+    for (const TJson& hit : json["hits"].items) found.push_back(hit["location"].Int());
     return found;
   };
   const TRun make = run({"make", "--key", "id", "--fields", "title,body", "--unicode", "--reverse"});
