@@ -5,7 +5,8 @@
 
 #include <utf8proc.h>
 
-#include <memory>
+#include <array>
+#include <atomic>
 
 #include "platform/Encoding.h"
 
@@ -22,24 +23,14 @@ enum class TCharKind : std::uint8_t {
   kAccent = 3,
 };
 
-// What the tokenizer does with one code point: its kind, its upper-cased fold and its accent-free
-// upper-cased fold. A form of more than one code point (the fold of sharp s is "ss") is kept
-// apart, in `Multi`.
-struct TCharEntry {
-  TCharKind kind = TCharKind::kDelimiter;
-  std::uint32_t upper = 0;
-  std::uint32_t plain = 0;
-};
-constexpr std::uint32_t kMulti = 0xFFFFFFFFu;
-
 bool IsIdeograph(std::int32_t c) {
-  return (c >= 0x3040 && c <= 0x30FF) ||    // hiragana, katakana
-         (c >= 0x31F0 && c <= 0x31FF) ||    // katakana phonetic extensions
-         (c >= 0x3400 && c <= 0x4DBF) ||    // CJK extension A
-         (c >= 0x4E00 && c <= 0x9FFF) ||    // CJK unified ideographs
-         (c >= 0xF900 && c <= 0xFAFF) ||    // CJK compatibility ideographs
-         (c >= 0xFF66 && c <= 0xFF9F) ||    // half-width katakana
-         (c >= 0x20000 && c <= 0x3FFFF);    // CJK extensions B and later
+  return (c >= 0x3040 && c <= 0x30FF) ||  // hiragana, katakana
+         (c >= 0x31F0 && c <= 0x31FF) ||  // katakana phonetic extensions
+         (c >= 0x3400 && c <= 0x4DBF) ||  // CJK extension A
+         (c >= 0x4E00 && c <= 0x9FFF) ||  // CJK unified ideographs
+         (c >= 0xF900 && c <= 0xFAFF) ||  // CJK compatibility ideographs
+         (c >= 0xFF66 && c <= 0xFF9F) ||  // half-width katakana
+         (c >= 0x20000 && c <= 0x3FFFF);  // CJK extensions B and later
 }
 
 // The accents of the accent-free form: the combining diacritics of the Latin, Greek and Cyrillic
@@ -91,50 +82,64 @@ void AppendFolded(std::int32_t c, bool plain, std::string& out) {
   }
 }
 
-// The single code point of a folded form, or kMulti.
-std::uint32_t SingleOf(std::int32_t c, bool plain) {
-  std::string out;
-  AppendFolded(c, plain, out);
-  if (out.empty()) return kMulti;
-  utf8proc_int32_t first = 0;
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(out.data());
-  const utf8proc_ssize_t size = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(out.size()), &first);
-  return size == static_cast<utf8proc_ssize_t>(out.size()) ? static_cast<std::uint32_t>(first) : kMulti;
-}
-
-TCharEntry EntryOf(std::int32_t c) {
-  TCharEntry entry;
-  entry.kind = KindOf(c);
-  if (entry.kind != TCharKind::kDelimiter) {
-    entry.upper = SingleOf(c, false);
-    entry.plain = SingleOf(c, true);
-  }
-  return entry;
-}
-
-// The entries of the Basic Multilingual Plane, worked out once; characters beyond it are looked up
-// as they come.
-class TCharTable {
+// The forms of the characters beyond ASCII, worked out on first use: a program that reads a few
+// words pays for a few characters, not for the whole table. An entry packs, for one character and
+// one form (the upper-cased fold, or the accent-free one):
+//
+//   bit 0       1: the entry is known (a zero entry is still to be worked out)
+//   bits 1-2    the TCharKind
+//   bits 3-5    the number of bytes of the form, 0 to 4; 7: longer, appended by AppendFolded
+//   bits 8-39   those bytes, the first in bits 8-15
+//
+// Entries are written once, always with the same value, so relaxed atomics suffice between threads.
+class TCharForms {
  public:
-  TCharTable() : entries_(std::make_unique<TCharEntry[]>(kSize)) {
-    for (std::int32_t c = 0x80; c < kSize; ++c) entries_[static_cast<std::size_t>(c)] = EntryOf(c);
+  std::uint64_t Of(std::int32_t c, bool plain) {
+    if (c >= kSize) return Pack(c, plain);
+    std::atomic<std::uint64_t>& slot = (plain ? plain_ : upper_)[static_cast<std::size_t>(c)];
+    std::uint64_t entry = slot.load(std::memory_order_relaxed);
+    if (entry == 0) {
+      entry = Pack(c, plain);
+      slot.store(entry, std::memory_order_relaxed);
+    }
+    return entry;
   }
-  static const TCharTable& Get() {
-    static const TCharTable table;
-    return table;
+
+  static TCharKind Kind(std::uint64_t entry) { return static_cast<TCharKind>((entry >> 1) & 3); }
+
+  static void Append(std::uint64_t entry, std::int32_t c, bool plain, std::string& out) {
+    const auto size = static_cast<std::size_t>((entry >> 3) & 7);
+    if (size == kLonger) {
+      AppendFolded(c, plain, out);
+      return;
+    }
+    char bytes[4];
+    for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>(entry >> (8 + 8 * k));
+    out.append(bytes, size);
   }
-  TCharEntry Entry(std::int32_t c) const { return c < kSize ? entries_[static_cast<std::size_t>(c)] : EntryOf(c); }
 
  private:
   static constexpr std::int32_t kSize = 0x10000;
-  std::unique_ptr<TCharEntry[]> entries_;
+  static constexpr std::size_t kLonger = 7;
+
+  static std::uint64_t Pack(std::int32_t c, bool plain) {
+    const TCharKind kind = KindOf(c);
+    std::uint64_t entry = 1 | static_cast<std::uint64_t>(kind) << 1;
+    if (kind == TCharKind::kDelimiter) return entry;
+    std::string form;
+    AppendFolded(c, plain, form);
+    if (form.size() > 4) return entry | kLonger << 3;
+    entry |= static_cast<std::uint64_t>(form.size()) << 3;
+    for (std::size_t k = 0; k < form.size(); ++k)
+      entry |= static_cast<std::uint64_t>(static_cast<unsigned char>(form[k])) << (8 + 8 * k);
+    return entry;
+  }
+
+  std::array<std::atomic<std::uint64_t>, kSize> upper_{};
+  std::array<std::atomic<std::uint64_t>, kSize> plain_{};
 };
 
-void AppendCodePoint(std::uint32_t c, std::string& out) {
-  utf8proc_uint8_t bytes[4];
-  const utf8proc_ssize_t size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), bytes);
-  out.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
-}
+TCharForms char_forms;
 
 // The code point at `p` (of `left` bytes, p[0] >= 0x80) and its length; -1 for a malformed
 // sequence (overlong, a surrogate, beyond U+10FFFF or cut short), of length 1.
@@ -166,7 +171,6 @@ std::int32_t DecodeUtf8(const unsigned char* p, std::size_t left, std::size_t& l
 }  // namespace
 
 std::string UnicodeWordText(std::string_view text, bool accent_free, std::vector<std::uint32_t>* origin) {
-  const TCharTable& table = TCharTable::Get();
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::string out;
@@ -191,15 +195,14 @@ std::string UnicodeWordText(std::string_view text, bool accent_free, std::vector
     }
     std::size_t length;
     const std::int32_t c = DecodeUtf8(p + i, n - i, length);
-    const TCharEntry entry = c < 0 ? TCharEntry{} : table.Entry(c);
-    const std::uint32_t form = accent_free ? entry.plain : entry.upper;
-    switch (entry.kind) {
+    const std::uint64_t entry = c < 0 ? 0 : char_forms.Of(c, accent_free);
+    switch (TCharForms::Kind(entry)) {
       case TCharKind::kDelimiter:
         out += kUnmappedChar;
         break;
       case TCharKind::kIdeograph:
         out += kUnmappedChar;
-        form == kMulti ? AppendFolded(c, accent_free, out) : AppendCodePoint(form, out);
+        TCharForms::Append(entry, c, accent_free, out);
         note(i);
         // The delimiter after it belongs to the next character, so that a word's span ends there.
         out += kUnmappedChar;
@@ -209,7 +212,7 @@ std::string UnicodeWordText(std::string_view text, bool accent_free, std::vector
         if (accent_free) break;
         [[fallthrough]];
       case TCharKind::kWord:
-        form == kMulti ? AppendFolded(c, accent_free, out) : AppendCodePoint(form, out);
+        TCharForms::Append(entry, c, accent_free, out);
         break;
     }
     note(i);

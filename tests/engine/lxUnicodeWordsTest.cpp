@@ -44,30 +44,49 @@ TEST(UnicodeWords, TableOfScriptsOptionsAndWords) {
       {"Latin, ASCII as in the code page", nullptr, "Hello, world!", {"HELLO", "WORLD"}},
       {"Latin accents keep their letter", nullptr, "Café crème", {"CAFÉ", "CRÈME"}},
       {"sharp s folds to SS", nullptr, "Straße STRASSE", {"STRASSE", "STRASSE"}},
-      {"Greek, final sigma folds with sigma", nullptr, "λόγος ΛΌΓΟΣ, καλημέρα", {"ΛΌΓΟΣ", "ΛΌΓΟΣ", "ΚΑΛΗΜΈΡΑ"}},
+      {"Greek, final sigma folds with sigma",
+       nullptr,
+       "λόγος ΛΌΓΟΣ, καλημέρα",
+       {"ΛΌΓΟΣ", "ΛΌΓΟΣ", "ΚΑΛΗΜΈΡΑ"}},
       {"Cyrillic", nullptr, "Привет, мир! Ёлка", {"ПРИВЕТ", "МИР", "ЁЛКА"}},
       {"Arabic, with its own comma", nullptr, "كتاب،قلم مَدرسة", {"كتاب", "قلم", "مَدرسة"}},
       {"Devanagari keeps its vowel signs and virama", nullptr, "नमस्ते दुनिया।", {"नमस्ते", "दुनिया"}},
       {"each ideograph and kana a word", nullptr, "東京タワー", {"東", "京", "タ", "ワ", "ー"}},
       {"ideographs next to Latin", nullptr, "日本語text", {"日", "本", "語", "TEXT"}},
       {"punctuation beyond ASCII separates", nullptr, "a—b «c» d…e　f", {"A", "B", "C", "D", "E", "F"}},
-      {"malformed bytes separate", nullptr, "ab\xFF" "cd\xC3", {"AB", "CD"}},
+      {"malformed bytes separate",
+       nullptr,
+       "ab\xFF"
+       "cd\xC3",
+       {"AB", "CD"}},
       {"the words table's width counts characters",
-       [](UnicodePipeline& p) { p.words->max_word_len = 5; }, "Здравствуйте мир", {"ЗДРАВ", "МИР"}},
+       [](UnicodePipeline& p) { p.words->max_word_len = 5; },
+       "Здравствуйте мир",
+       {"ЗДРАВ", "МИР"}},
       {"the tokenizer's 40 counts characters", nullptr, Repeat("Ж", 45), {Repeat("Ж", 40)}},
-      {"minimum length counts characters", [](UnicodePipeline& p) { p.engine.SetMinWordLen(3); }, "мир да ja",
+      {"minimum length counts characters",
+       [](UnicodePipeline& p) { p.engine.SetMinWordLen(3); },
+       "мир да ja",
        {"МИР"}},
-      {"pairs of Cyrillic words", [](UnicodePipeline& p) { p.engine.SetWordPairs(true); }, "большой дом",
+      {"pairs of Cyrillic words",
+       [](UnicodePipeline& p) { p.engine.SetWordPairs(true); },
+       "большой дом",
        {"БОЛЬШОЙ", "ДОМ", ".БОЛЬШОЙДОМ."}},
-      {"a shortened pair cuts whole characters", [](UnicodePipeline& p) {
+      {"a shortened pair cuts whole characters",
+       [](UnicodePipeline& p) {
          p.engine.SetWordPairs(true);
          p.words->max_word_len = 8;
-       }, "большой дом", {"БОЛЬШОЙ", "ДОМ", ".БОЛДОМ."}},
-      {"ASCII delimiters follow the setting", [](UnicodePipeline& p) { p.engine.SetWordDelims("-"); },
-       "а-б в,г", {"А", "Б В,Г"}},
-      {"beyond ASCII the class decides, whatever the setting", [](UnicodePipeline& p) {
-         p.engine.SetWordDelims(" >>>");
-       }, "café «x»", {"CAFÉ", "X"}},
+       },
+       "большой дом",
+       {"БОЛЬШОЙ", "ДОМ", ".БОЛДОМ."}},
+      {"ASCII delimiters follow the setting",
+       [](UnicodePipeline& p) { p.engine.SetWordDelims("-"); },
+       "а-б в,г",
+       {"А", "Б В,Г"}},
+      {"beyond ASCII the class decides, whatever the setting",
+       [](UnicodePipeline& p) { p.engine.SetWordDelims(" >>>"); },
+       "café «x»",
+       {"CAFÉ", "X"}},
   };
   for (const Case& c : cases) {
     UnicodePipeline p;
@@ -108,7 +127,10 @@ TEST(UnicodeWords, CharacterCountsCutsAndReversal) {
   EXPECT_EQ(Utf8PrefixLength("aé東𝄞", 3), 6u);
   EXPECT_EQ(Utf8PrefixLength("aé", 9), 3u);
   EXPECT_EQ(ReverseUtf8("aé東𝄞"), "𝄞東éa");
-  EXPECT_EQ(ReverseUtf8("a\xFF" "b"), "b\xFF" "a");
+  EXPECT_EQ(ReverseUtf8("a\xFF"
+                        "b"),
+            "b\xFF"
+            "a");
 }
 
 TEST(UnicodeWords, LikeKeysSoundexForLatinAndThePrefixOtherwise) {
@@ -125,12 +147,13 @@ TEST(UnicodeWords, OneCharStandsForOneCharacter) {
     bool expected;
   };
   const Case cases[] = {
-      {"К?Т", "КОТ", true},   {"К?Т", "КТ", false},    {"К?Т", "КООТ", false}, {"*ОТ", "КОТ", true},
-      {"?", "東", true},      {"??", "東", false},     {"*京", "東京", true},  {"К*", "КОТ", true},
-      {"*?", "Ё", true},      {"a?c", "aéc", true},    {"A?C", "abc", true},   {"*Т?", "КОТЫ", true},
+      {"К?Т", "КОТ", true}, {"К?Т", "КТ", false}, {"К?Т", "КООТ", false}, {"*ОТ", "КОТ", true},
+      {"?", "東", true},    {"??", "東", false},  {"*京", "東京", true},  {"К*", "КОТ", true},
+      {"*?", "Ё", true},    {"a?c", "aéc", true}, {"A?C", "abc", true},   {"*Т?", "КОТЫ", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TWildMatcher(c.mask, false, '*', '?', true).Matches(c.word), c.expected) << c.mask << " / " << c.word;
+    EXPECT_EQ(TWildMatcher(c.mask, false, '*', '?', true).Matches(c.word), c.expected)
+        << c.mask << " / " << c.word;
   // Byte by byte, OneChar takes half a Cyrillic letter.
   EXPECT_FALSE(TWildMatcher("К?Т", false).Matches("КОТ"));
 }

@@ -191,10 +191,12 @@ inline std::vector<Query> MakeQueries(const Reference& ref, int per_kind, bool u
     }
     {
       std::string a = random_word(), b = random_word(), c = random_word();
-      queries.push_back({Lower(a + " " + b + " " + c), TSearchLogic::slOr, Reference::Or(Reference::Or(ref.Of(a), ref.Of(b)), ref.Of(c))});
+      queries.push_back({Lower(a + " " + b + " " + c), TSearchLogic::slOr,
+                         Reference::Or(Reference::Or(ref.Of(a), ref.Of(b)), ref.Of(c))});
       const Field& f = random_field(1);
       std::string d = f[pick(f.size())];
-      queries.push_back({Lower(d + " " + a), TSearchLogic::slNot, ref.Not(Reference::Or(ref.Of(d), ref.Of(a)))});
+      queries.push_back(
+          {Lower(d + " " + a), TSearchLogic::slNot, ref.Not(Reference::Or(ref.Of(d), ref.Of(a)))});
     }
     // Phrases of two and three words that occur, and the same words reversed.
     for (std::size_t n : {2u, 3u}) {
@@ -229,7 +231,8 @@ inline std::vector<Query> MakeQueries(const Reference& ref, int per_kind, bool u
       });
       queries.push_back({"*" + Lower(suffix), TSearchLogic::slAnd, suffixed});
       const std::string other = random_word();
-      queries.push_back({"*" + Lower(suffix) + " " + Lower(other), TSearchLogic::slOr, Reference::Or(suffixed, ref.Of(other))});
+      queries.push_back({"*" + Lower(suffix) + " " + Lower(other), TSearchLogic::slOr,
+                         Reference::Or(suffixed, ref.Of(other))});
       const std::string mid = Concat(chars, 0, 2) + "?" + Concat(chars, 3, chars.size());
       const Ids one = ref.Matching([&](const std::string& x) {
         const std::vector<std::string> other = CharsOf(x, utf8);

@@ -64,8 +64,10 @@ TEST(ScriptsSearch, TableOfCasesPerScript) {
       {"sharp s against SS", "STRASSE", TSearchLogic::slAnd, {106}},
       {"accent kept", "cafe", TSearchLogic::slAnd, {}},
       {"accented word", "CAFÉ", TSearchLogic::slAnd, {106, 107}},
-      {"a word cut at the width finds the long word", "здравствуйтеееееееееееееееееееееееееееееееееее",
-       TSearchLogic::slAnd, {107}},
+      {"a word cut at the width finds the long word",
+       "здравствуйтеееееееееееееееееееееееееееееееееее",
+       TSearchLogic::slAnd,
+       {107}},
       {"OR across scripts", "мир नमस्ते", TSearchLogic::slOr, {102, 104}},
       {"NOT", "большой", TSearchLogic::slNot, {101, 103, 104, 105, 106}},
       {"expression", "(ёлка or 東) and not café", TSearchLogic::slExpression, {102, 105}},
@@ -103,9 +105,7 @@ TEST(ScriptsSearch, RankCountsTheWordsOfEveryScript) {
 // ---------------------------------------------------------------------------------------------
 // Agreement over the dictionaries
 
-std::string SampleScript() {
-  return std::string(LEXHOUND_SOURCE_DIR) + "/samples/make-scripts-sample";
-}
+std::string SampleScript() { return std::string(LEXHOUND_SOURCE_DIR) + "/samples/make-scripts-sample"; }
 
 const std::string& SamplePath() {
   static TempDir dir;
@@ -209,8 +209,8 @@ TEST_P(ScriptsAgreement, GeneratedQueriesMatchTheReferenceEvaluation) {
     if (!q.expected.empty()) ++with_hits;
     if (!IsAscii(q.text)) ++beyond_ascii;
     if (hits != q.expected && ++failures <= 10) {
-      ADD_FAILURE() << "query '" << q.text << "' logic " << int(q.logic) << ": " << hits.size() << " hits, expected "
-                    << q.expected.size();
+      ADD_FAILURE() << "query '" << q.text << "' logic " << int(q.logic) << ": " << hits.size()
+                    << " hits, expected " << q.expected.size();
     }
   }
   EXPECT_EQ(failures, 0);

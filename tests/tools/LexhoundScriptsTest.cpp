@@ -45,8 +45,8 @@ class SqliteFile {
       sqlite3_free(error);
     }
   }
-  // Every row of the words table in key order (word, then segment or count), each column as its bytes, so that any
-  // change of a stored byte (the properties row included) changes the text.
+  // Every row of the words table in key order (word, then segment or count), each column as its bytes, so
+  // that any change of a stored byte (the properties row included) changes the text.
   std::string WordsTable(const std::string& table) {
     sqlite3_stmt* stmt = nullptr;
     const std::string sql = "SELECT * FROM \"" + table + "\" ORDER BY 1, 2";
@@ -89,7 +89,8 @@ TEST(LexhoundScripts, AnIndexWithoutTheUnicodeSettingIsByteForByteAsBefore) {
       {{"--segment-size", "64", "--min-word-len", "3", "--delims", " .,;^M^J"}, "a9733430eae808c0"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"make", "--db", db, "--table", "docs", "--key", "id", "--fields", "title,body"};
+    std::vector<std::string> args = {"make",  "--db", db,         "--table",   "docs",
+                                     "--key", "id",   "--fields", "title,body"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const TRun run = RunProgram(args);
     ASSERT_EQ(run.status, 0) << run.err;
