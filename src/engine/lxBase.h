@@ -72,6 +72,10 @@ inline constexpr std::int32_t kNoSegments = std::numeric_limits<std::int32_t>::m
 // Longest word the tokenizer passes on (before the words table's own width applies).
 inline constexpr std::int32_t kMaxTokenLength = 40;
 
+// Written into the properties record in place of Ansi by an index in the Unicode mode. Never change
+// it: another value stands for other word rules, which this version refuses to read.
+inline constexpr std::int32_t kUnicodeTextForm = 1;
+
 // Upper-cases `length` bytes of `buffer` in place (nothing when length <= 0).
 using TUpperCaseProc = void (*)(char* buffer, std::ptrdiff_t length);
 // The like key stored beside a word.
@@ -208,6 +212,11 @@ class TlxEngine : public TlxBase {
   bool Ansi() const { return ansi_; }
   // Raises 30496 here; the make engine stores the value.
   virtual void SetAnsi(bool value);
+  // The Unicode mode, an index setting of this system beyond Ansi: texts and words are UTF-8 and
+  // words follow the Unicode word rules (UnicodeWordText); Ansi is false. Widths and minimum
+  // lengths count characters, not bytes. Raises 30496 here; the make engine stores the value.
+  bool Unicode() const { return unicode_; }
+  virtual void SetUnicode(bool value);
   bool WordPairs() const { return word_pairs_; }
   void SetWordPairs(bool value) { word_pairs_ = value; }
   std::int32_t MinWordLen() const { return min_word_len_; }
@@ -231,6 +240,25 @@ class TlxEngine : public TlxBase {
   std::string GetWordDelims() const;
   // Takes encoded delimiter text; "" restores the default. "<<<" adds codes 0-31, ">>>" codes 128-255.
   void SetWordDelims(const std::string& text);
+
+  // `text` as the tokenizer reads it: upper-cased through UpperCaseProc, or in the Unicode mode
+  // turned into UnicodeWordText (which may change its length).
+  void UpperCaseText(std::string& text) const;
+  // The international (accent-free) form of `text`: Normalize, or UnicodeWordText without accents.
+  void NormalizeText(std::string& text) const;
+  // The international form of one word: NormalizeText without the delimiters that the Unicode mode
+  // sets around ideographs.
+  void NormalizeWord(std::string& word) const;
+  // Bytes of the first `max_len` characters of `word` (all of it for max_len < 0); in the Unicode
+  // mode a character is a whole UTF-8 sequence, so a cut never splits one.
+  std::size_t CutLength(std::string_view word, std::int64_t max_len) const {
+    if (max_len < 0 || static_cast<std::size_t>(max_len) >= word.size()) return word.size();
+    return unicode_ ? Utf8PrefixLength(word, static_cast<std::size_t>(max_len)) : static_cast<std::size_t>(max_len);
+  }
+  // Characters of `word`.
+  std::int64_t WordLength(std::string_view word) const {
+    return static_cast<std::int64_t>(unicode_ ? Utf8CharCount(word) : word.size());
+  }
 
   const std::string& PreviousWord() const { return previous_word_; }
   // Parses a copy of `text`; the caller's string is never changed.
@@ -286,6 +314,8 @@ class TlxEngine : public TlxBase {
   // The index properties record: items 1 to 11 written through a writer over `stream`, the links'
   // parts included. Raises 30489 / 30490 without a text or words link.
   void WritePropertiesRecord(TStream& stream);
+  // Sets the Unicode mode with what depends on it (Ansi, the delimiter set, the default like key).
+  void ApplyUnicode(bool value);
 
   TlxBaseBits* bits_ = nullptr;
   TlxBaseCache* cache_ = nullptr;
@@ -300,6 +330,7 @@ class TlxEngine : public TlxBase {
   TlxTextLink* text_link_ = nullptr;
   TUpperCaseProc upper_case_proc_ = nullptr;
   bool ansi_ = true;
+  bool unicode_ = false;
   bool word_pairs_ = false;
   std::string previous_word_;
   TStringList omit_list_;
@@ -308,6 +339,8 @@ class TlxEngine : public TlxBase {
 
  private:
   void Attach(TComponent* old_value, TComponent* new_value);
+  template <bool kUnicode>
+  void ProcessUpperCased(const char* text, std::size_t size);
 
   // True until the first SetLocation after creation or Reset: then every location selects its
   // segment and offset, even one equal to Location().

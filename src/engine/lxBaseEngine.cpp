@@ -181,6 +181,17 @@ void TlxEngine::SetSegmentSize(std::int32_t value) {
 }
 
 void TlxEngine::SetAnsi(bool) { RaiseLexhoundError(kErrReadOnlyProperty); }
+void TlxEngine::SetUnicode(bool) { RaiseLexhoundError(kErrReadOnlyProperty); }
+
+void TlxEngine::ApplyUnicode(bool value) {
+  if (value == unicode_) return;
+  const std::string delims = GetWordDelims();
+  unicode_ = value;
+  if (value) ansi_ = false;
+  SetWordDelims(delims);
+  if (value && like_key_ == &Soundex) like_key_ = &UnicodeLikeKey;
+  if (!value && like_key_ == &UnicodeLikeKey) like_key_ = &Soundex;
+}
 
 void TlxEngine::SetMinWordLen(std::int32_t value) {
   if (value > 0) min_word_len_ = value;
@@ -302,7 +313,7 @@ bool TlxEngine::iPurge(const std::string& word, void* block, bool& del) {
 //   7  list of texts       omit words, upper-cased
 //   8  integer             SegmentSize when the words link is segmented, else 0
 //   9  text                WordDelims, encoded
-//   10 Boolean             Ansi
+//   10 Boolean             Ansi; in the Unicode mode the integer kUnicodeTextForm instead
 //   11 Boolean             WordPairs (version 2040 and later)
 //
 // Fields TITLE and BODY, location field ID, MinWordLen 1, no omit words, no segments, default
@@ -322,13 +333,18 @@ void TlxEngine::WritePropertiesRecord(TStream& stream) {
   writer.WriteListBegin();
   for (int i = 0; i < omit_list_.Count(); ++i) {
     std::string word = omit_list_.Get(i);
-    upper_case_proc_(word.data(), static_cast<std::ptrdiff_t>(word.size()));
+    UpperCaseText(word);
     writer.WriteString(word);
   }
   writer.WriteListEnd();
   writer.WriteInteger(words_link_->Segmented() ? segment_size_ : 0);
   writer.WriteString(GetWordDelims());
-  writer.WriteBoolean(ansi_);
+  // An index in the Unicode mode writes an integer where Ansi stands: a reader that does not know
+  // the mode stops there with a read error instead of taking UTF-8 words for Windows-1252 ones.
+  if (unicode_)
+    writer.WriteInteger(kUnicodeTextForm);
+  else
+    writer.WriteBoolean(ansi_);
   writer.WriteBoolean(word_pairs_);
   writer.FlushBuffer();
 }

@@ -61,7 +61,16 @@ void TlxReadEngine::ReadPropertiesRecord(TStream& stream) {
   reader.ReadListEnd("OmitList");
   SetSegmentSize(reader.ReadInteger("SegmentSize"));
   SetWordDelims(reader.ReadString("WordDelims"));
-  ansi_ = reader.ReadBoolean("Ansi");
+  if (reader.NextValue() == TValueType::vaTrue || reader.NextValue() == TValueType::vaFalse) {
+    ApplyUnicode(false);
+    ansi_ = reader.ReadBoolean("Ansi");
+  } else {
+    const std::int32_t form = reader.ReadInteger("Ansi");
+    if (form != kUnicodeTextForm)
+      throw EReadError("Error reading Ansi: the index keeps its words in text form " + std::to_string(form) +
+                       ", which this version does not know");
+    ApplyUnicode(true);
+  }
   // An index older than word pairs holds no pair tokens: looking them up would find nothing.
   word_pairs_ = index_version_ >= kFirstVersionWithWordPairs ? reader.ReadBoolean("WordPairs") : false;
 }

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/Encoding.h"
+
 namespace lexhound {
 
 std::string TlxEngine::GetWordDelims() const {
@@ -18,6 +20,29 @@ void TlxEngine::SetWordDelims(const std::string& text) {
   TWordDelims delims = ParseWordDelims(encoded);
   word_delims_ = std::move(delims.text);
   delim_set_ = delims.set;
+  // Beyond ASCII the Unicode mode tells delimiters by their character class: a byte above 127 is
+  // part of a UTF-8 sequence there, never a character of its own.
+  if (unicode_)
+    for (unsigned c = 128; c < 256; ++c) delim_set_.Exclude(static_cast<unsigned char>(c));
+}
+
+void TlxEngine::UpperCaseText(std::string& text) const {
+  if (unicode_)
+    text = UnicodeWordText(text, false);
+  else
+    upper_case_proc_(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+}
+
+void TlxEngine::NormalizeText(std::string& text) const {
+  if (unicode_)
+    text = UnicodeWordText(text, true);
+  else
+    Normalize(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+}
+
+void TlxEngine::NormalizeWord(std::string& word) const {
+  NormalizeText(word);
+  if (unicode_) std::erase(word, kUnmappedChar);
 }
 
 void TlxEngine::ProcessString(const std::string& text) {
@@ -28,27 +53,49 @@ void TlxEngine::ProcessString(const std::string& text) {
 
 void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
   if (buffer == nullptr || length <= 0) return;
-  upper_case_proc_(buffer, length);
+  // A text of ASCII alone reads the same under both word rules: only other texts take the Unicode
+  // path, so that Latin text costs the Unicode mode little more than the code page's.
+  const bool unicode = unicode_ && !IsAscii(std::string_view(buffer, static_cast<std::size_t>(length)));
+  std::string unicode_text;
+  if (unicode) {
+    unicode_text = UnicodeWordText(std::string_view(buffer, static_cast<std::size_t>(length)), false);
+  } else if (unicode_) {
+    FastUpperCase(buffer, length);
+  } else {
+    upper_case_proc_(buffer, length);
+  }
   if (OnParseWord) {
-    std::uint32_t left = static_cast<std::uint32_t>(length);
+    char* text = unicode ? unicode_text.data() : buffer;
+    std::uint32_t left = static_cast<std::uint32_t>(unicode ? unicode_text.size() : static_cast<std::size_t>(length));
     while (left > 0) {
-      std::string word = OnParseWord(this, buffer, left, false);
+      std::string word = OnParseWord(this, text, left, false);
       ProcessWord(word, false);
     }
     return;
   }
-  // The tokenizer: skip delimiters, pass the run of word characters, hand on its first 40
-  // characters; a text ending in delimiters ends with one call for the empty word. The text is
-  // classified 64 bytes at a time into a delimiter mask whose word starts and ends are found by
-  // bit scans, so word boundaries cost no mispredicted branches. The word buffer is reused:
-  // parsing allocates nothing for short words and at most once per call for long ones.
+  if (unicode)
+    ProcessUpperCased<true>(unicode_text.data(), unicode_text.size());
+  else
+    ProcessUpperCased<false>(buffer, static_cast<std::size_t>(length));
+}
+
+// The tokenizer: skip delimiters, pass the run of word characters, hand on its first 40
+// characters; a text ending in delimiters ends with one call for the empty word. The text is
+// classified 64 bytes at a time into a delimiter mask whose word starts and ends are found by
+// bit scans, so word boundaries cost no mispredicted branches. The word buffer is reused:
+// parsing allocates nothing for short words and at most once per call for long ones.
+template <bool kUnicode>
+void TlxEngine::ProcessUpperCased(const char* buffer, std::size_t size) {
   const TCharSet& delims = delim_set_;
   const auto* text = reinterpret_cast<const unsigned char*>(buffer);
-  const std::size_t size = static_cast<std::size_t>(length);
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::string word;
   auto hand_on = [&](std::size_t from, std::size_t to) {
-    word.assign(buffer + from, std::min<std::size_t>(to - from, kMaxTokenLength));
+    const std::string_view run(buffer + from, to - from);
+    if constexpr (kUnicode)
+      word.assign(run.data(), Utf8PrefixLength(run, kMaxTokenLength));
+    else
+      word.assign(run.data(), std::min<std::size_t>(run.size(), kMaxTokenLength));
     ProcessWord(word, false);
   };
   std::size_t word_start = kNone;
@@ -98,16 +145,16 @@ void TlxEngine::ProcessWord(const std::string& word, bool upper_case) {
   std::string changed;
   if (upper_case) {
     changed = word;
-    upper_case_proc_(changed.data(), static_cast<std::ptrdiff_t>(changed.size()));
+    UpperCaseText(changed);
     w = &changed;
   }
-  const std::int32_t max_len = words_link_->MaxWordLen();
-  if (max_len >= 0 && w->size() > static_cast<std::size_t>(max_len)) {
-    if (w != &changed) changed.assign(word, 0, static_cast<std::size_t>(max_len));
-    changed.resize(static_cast<std::size_t>(max_len));
+  const std::size_t keep = CutLength(*w, words_link_->MaxWordLen());
+  if (keep < w->size()) {
+    if (w != &changed) changed.assign(word, 0, keep);
+    changed.resize(keep);
     w = &changed;
   }
-  if (static_cast<std::int64_t>(w->size()) >= min_word_len_ && AcceptWord(*w)) HandleWord(*w);
+  if (WordLength(*w) >= min_word_len_ && AcceptWord(*w)) HandleWord(*w);
   if (word_pairs_) {
     // A pair needs two words: the empty word that ends a text forms none.
     if (!previous_word_.empty() && !w->empty()) HandleWord(ConcatWords(previous_word_, *w));
@@ -123,12 +170,12 @@ bool TlxEngine::AcceptWord(const std::string& word) {
 std::string TlxEngine::ConcatWords(const std::string& first, const std::string& second) const {
   const std::int64_t max_len = words_link_ != nullptr ? words_link_->MaxWordLen() : -1;
   std::string result;
-  if (max_len >= 0 && max_len < static_cast<std::int64_t>(first.size() + second.size()) + 2) {
-    const std::size_t half = static_cast<std::size_t>(std::max<std::int64_t>(max_len / 2 - 1, 0));
-    result.reserve(2 * half + 2);
+  if (max_len >= 0 && max_len < WordLength(first) + WordLength(second) + 2) {
+    const std::int64_t half = std::max<std::int64_t>(max_len / 2 - 1, 0);
+    result.reserve(first.size() + second.size() + 2);
     result += '.';
-    result.append(first, 0, std::min(half, first.size()));
-    result.append(second, 0, std::min(half, second.size()));
+    result.append(first, 0, CutLength(first, half));
+    result.append(second, 0, CutLength(second, half));
     result += '.';
   } else {
     result.reserve(first.size() + second.size() + 2);

@@ -61,6 +61,7 @@ void TlxCustomConvert::CopyStoredProperties(TlxReadEngine& source) {
   // The words are copied as the source link hands them over: stored under another Ansi setting, the
   // target link would transliterate them a second time.
   ansi_ = source.Ansi();
+  ApplyUnicode(source.Unicode());
 }
 
 void TlxCustomConvert::Execute() {

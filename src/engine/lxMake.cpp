@@ -43,7 +43,9 @@ void TlxCustomMake::SetLastSegment(std::int16_t value) {
   if (value >= first_segment_) last_segment_ = value;
 }
 
-void TlxCustomMake::SetAnsi(bool value) { ansi_ = value; }
+// Words of the Unicode mode are UTF-8 as stored: the links must not transliterate them.
+void TlxCustomMake::SetAnsi(bool value) { ansi_ = value && !unicode_; }
+void TlxCustomMake::SetUnicode(bool value) { ApplyUnicode(value); }
 
 void TlxCustomMake::SetOmitList(const TStrings* list) {
   if (list != nullptr && list->Count() > kMaxOmitWords) RaiseLexhoundError(kErrTooManyOmitWords);
@@ -225,7 +227,7 @@ void TlxCustomMake::AddOmitWords() {
   for (int i = 0; i < omit_list_.Count(); ++i) {
     std::string word = omit_list_.Get(i);
     if (word.empty()) continue;
-    upper_case_proc_(word.data(), static_cast<std::ptrdiff_t>(word.size()));
+    UpperCaseText(word);
     try {
       cache_->Add(word, nullptr);
     } catch (const EStContainerError& e) {

@@ -62,8 +62,11 @@ class TlxCustomMake : public TlxEngine {
   // bit-set holder.
   void HandleWord(const std::string& word) override;
   void WriteProperties() override;
-  // Stores the value (the make engine is the one engine on which Ansi is writable).
+  // Stores the value (the make engine is the one engine on which Ansi is writable); always false in
+  // the Unicode mode.
   void SetAnsi(bool value) override;
+  // Stores the value; the Unicode mode sets Ansi to false.
+  void SetUnicode(bool value) override;
   // Posts the cache before leaving a segment that has cached words.
   void SetSegment(std::int32_t value) override;
   // Raises 30501 for more than kMaxOmitWords lines and leaves the list unchanged then.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Exception.h"
 
@@ -234,6 +235,32 @@ void Normalize(char* buffer, std::ptrdiff_t length);
 // digits of the following characters, a digit equal to the one just written skipped, "0" for
 // positions left over. A word shorter than 2 characters gives "00000". ROBERT -> RO163.
 std::string Soundex(std::string_view word);
+
+// ---------------------------------------------------------------------------------------------
+// The Unicode mode: texts and words in UTF-8, word rules from the Unicode character database.
+
+// The text as the Unicode mode's tokenizer reads it. Every character is upper-cased through case
+// folding (the upper case of its fold, so that "Straße" and "STRASSE" meet, and so do the two
+// forms of sigma); a letter, mark or digit of any script stays; any other character beyond ASCII
+// and every malformed byte becomes kUnmappedChar, which every delimiter set holds; a character of
+// a script written without spaces (ideographs, kana) gets kUnmappedChar before and after it, so
+// that it is a word of its own. ASCII characters other than letters pass unchanged: the delimiter
+// setting decides about them. With `accent_free`, the fold is that of the canonical decomposition
+// without the accents of the Latin, Greek and Cyrillic scripts and the Arabic vowel marks (the
+// international form). `origin`, when given, receives for each byte of the result the offset in
+// `text` of the character it came from, plus the size of `text` for the end.
+std::string UnicodeWordText(std::string_view text, bool accent_free,
+                            std::vector<std::uint32_t>* origin = nullptr);
+// Bytes of the first `chars` characters of the UTF-8 `text` (all of it when it has fewer).
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t chars);
+std::size_t Utf8CharCount(std::string_view text);
+// The characters of the UTF-8 `text` in reverse order, each sequence kept whole (a malformed byte
+// counts as a character).
+std::string ReverseUtf8(std::string_view text);
+// The like key in the Unicode mode: the 5-character key of Soundex when the word begins with two
+// Latin letters (accents removed; letters of other scripts later in the word count for nothing),
+// otherwise the first five characters of the word.
+std::string UnicodeLikeKey(std::string_view word);
 
 // ---------------------------------------------------------------------------------------------
 // Tokenizer
@@ -487,7 +514,10 @@ class TWildMatcher {
   TWildMatcher() { SimplifyMask(); }
   // Raises EWildCard "AnyChar = OneChar" when the two wildcards are equal and "Mask Length too
   // long" for a mask of 128 characters or more.
-  TWildMatcher(std::string_view mask, bool case_sensitive, char any_char = '*', char one_char = '?');
+  // With `utf8` mask and strings are UTF-8: OneChar stands for one whole character, and only ASCII
+  // letters are upper-cased (words of the Unicode mode are folded before they are matched).
+  TWildMatcher(std::string_view mask, bool case_sensitive, char any_char = '*', char one_char = '?',
+               bool utf8 = false);
 
   char AnyChar() const { return any_char_; }
   // Raises EWildCard "AnyChar = OneChar" when c equals OneChar. The stored mask is simplified
@@ -515,6 +545,7 @@ class TWildMatcher {
   char any_char_ = '*';
   char one_char_ = '?';
   bool case_sensitive_ = false;
+  bool utf8_ = false;
   std::string mask_;
   std::string simple_;  // simplified mask + end marker
 };

@@ -5,16 +5,19 @@ namespace lexhound {
 namespace {
 
 char UpChar(char c) { return static_cast<char>(UpCaseTable[static_cast<unsigned char>(c)]); }
+char UpAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
 // The wildcards are set before the mask so that the mask is simplified for them; only the pair is
 // checked, so that any two different characters (also the defaults swapped) are accepted.
-TWildMatcher::TWildMatcher(std::string_view mask, bool case_sensitive, char any_char, char one_char) {
+TWildMatcher::TWildMatcher(std::string_view mask, bool case_sensitive, char any_char, char one_char, bool utf8) {
   if (any_char == one_char) throw EWildCard("AnyChar = OneChar");
   any_char_ = any_char;
   one_char_ = one_char;
   case_sensitive_ = case_sensitive;
+  utf8_ = utf8;
   SimplifyMask();
   SetMask(mask);
 }
@@ -46,7 +49,7 @@ void TWildMatcher::SimplifyMask() {
   for (std::size_t k = 0; k < mask_.size(); ++k) {
     const char c = mask_[k];
     if (k > 0 && c == any_char_ && mask_[k - 1] == any_char_) continue;
-    simple_.push_back(case_sensitive_ || c == any_char_ || c == one_char_ ? c : UpChar(c));
+    simple_.push_back(case_sensitive_ || c == any_char_ || c == one_char_ ? c : utf8_ ? UpAscii(c) : UpChar(c));
   }
   simple_.push_back(static_cast<char>(kEndMarker));
 }
@@ -68,11 +71,27 @@ bool TWildMatcher::Matches(std::string_view s) const {
       ++i;
     }
     if (i < m && j < n) {
-      const char c = case_sensitive_ ? s[j] : UpChar(s[j]);
-      if (mask[i] == one_char_ || mask[i] == c) {
-        ++i;
-        ++j;
-        continue;
+      if (utf8_) {
+        // A position inside a character (after AnyChar moved by a byte) matches nothing: literal
+        // characters of the mask begin with a lead byte, and OneChar takes whole characters.
+        if (mask[i] == one_char_ && !IsContinuation(s[j])) {
+          ++i;
+          ++j;
+          while (j < n && IsContinuation(s[j])) ++j;
+          continue;
+        }
+        if (mask[i] == (case_sensitive_ ? s[j] : UpAscii(s[j]))) {
+          ++i;
+          ++j;
+          continue;
+        }
+      } else {
+        const char c = case_sensitive_ ? s[j] : UpChar(s[j]);
+        if (mask[i] == one_char_ || mask[i] == c) {
+          ++i;
+          ++j;
+          continue;
+        }
       }
     }
     if (!can_backtrack || back_j >= n) return false;

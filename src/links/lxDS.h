@@ -320,6 +320,11 @@ class TlxWordsDataSetLink : public TlxWordsLink {
   std::int32_t transaction_count_ = 0;
   bool in_transaction_ = false;
   bool ansi_ = true;
+  // The engine's Unicode mode: words are UTF-8, and their reverse keys reverse whole characters.
+  bool unicode_ = false;
+
+  // The reverse key of `word`.
+  std::string ReverseKey(const std::string& word) const { return unicode_ ? ReverseUtf8(word) : ReverseStr(word); }
 
   // ";" for dataset links, "," for SQL links; SetIndexNames uses it.
   std::string field_separator_ = ";";

@@ -174,7 +174,7 @@ std::string TlxWordsDataSetLink::GetWord() { return word_field_ != nullptr ? wor
 void TlxWordsDataSetLink::SetWord(const std::string& value) {
   if (word_field_ == nullptr) return;
   word_field_->SetAsString(value);
-  if (reverse_field_handle_ != nullptr) reverse_field_handle_->SetAsString(ReverseStr(value));
+  if (reverse_field_handle_ != nullptr) reverse_field_handle_->SetAsString(ReverseKey(value));
 }
 
 std::string TlxWordsDataSetLink::GetLike() { return like_field_ != nullptr ? like_field_->AsString() : std::string(); }
@@ -531,6 +531,7 @@ void TlxWordsDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
     ansi_ = engine.Ansi();
     ApplyAnsi();
   }
+  unicode_ = engine.Unicode();
 }
 
 void TlxWordsDataSetLink::AfterState(TlxEngine& engine, TEngineState state) {

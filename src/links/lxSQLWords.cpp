@@ -416,7 +416,7 @@ void TlxWordsSQLLink::SetWord(const std::string& value) {
   }
   TCustomQuery& query = SafeQuery();
   query.ParamByName("lxWord").SetAsString(StoredText(value));
-  if (reverse_field_size_ > 0) query.ParamByName("lxReverse").SetAsString(StoredText(ReverseStr(value)));
+  if (reverse_field_size_ > 0) query.ParamByName("lxReverse").SetAsString(StoredText(ReverseKey(value)));
 }
 
 void TlxWordsSQLLink::SetLike(const std::string& value) {

@@ -18,12 +18,7 @@ class TSearchTarget : public TExpressionTarget {
   void Search(const std::string& text) override { search_.Search(text); }
   bool Ignored() const override { return search_.Ignored(); }
   void InvertResult() override { search_.InvertResult(); }
-  void UpperCase(std::string& text) override {
-    if (TUpperCaseProc proc = search_.UpperCaseProc())
-      proc(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-    else
-      FastUpperCase(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-  }
+  void UpperCase(std::string& text) override { search_.UpperCaseText(text); }
 
  private:
   TlxLogicSearch& search_;
@@ -83,6 +78,7 @@ void TlxLogicSearch::ProcessExpression() {
   }
 
   TCompiler compiler(&tokens_);
+  compiler.SetUtf8(unicode_);
   std::vector<std::uint8_t> program;
   try {
     program = compiler.Compile(std::string_view(search_for_).substr(first, last - first));

@@ -109,6 +109,9 @@ class TAbstractCompile {
 
   bool UpperCase() const { return upper_case_; }
   void SetUpperCase(bool value) { upper_case_ = value; }
+  // UTF-8 text (the Unicode mode): only ASCII letters are upper-cased here, the search folds the
+  // rest.
+  void SetUtf8(bool value) { utf8_ = value; }
   bool SkipBlanksOn() const { return skip_blanks_; }
   void SetSkipBlanks(bool value) { skip_blanks_ = value; }
   unsigned char LastChar() const { return last_char_; }
@@ -117,6 +120,7 @@ class TAbstractCompile {
   std::string source_;
   std::size_t index_ = 0;
   bool upper_case_ = true;
+  bool utf8_ = false;
   bool skip_blanks_ = true;
   unsigned char last_char_ = 0;
 };
@@ -180,6 +184,8 @@ class TCompiler {
   //   30505 Phrase too long       a quoted text of more than kMaxTextLength characters (the
   //                               position is that of its opening quote)
   std::vector<std::uint8_t> Compile(std::string_view expression);
+  // The expressions are UTF-8 (see TAbstractCompile::SetUtf8).
+  void SetUtf8(bool value) { utf8_ = value; }
 
   int ErrorPosition() const { return state_ ? state_->Position() : 0; }
   bool OperatorSeen() const { return state_ && state_->OperatorSeen(); }
@@ -199,6 +205,7 @@ class TCompiler {
   bool IsKeyword(const std::string& word) const;
 
   std::unique_ptr<TCompile> state_;
+  bool utf8_ = false;
   TCharSet quotes_;
   std::array<std::string, kTokenCount> tokens_;
   std::string keyword_;

@@ -52,7 +52,7 @@ unsigned char TAbstractCompile::Current() const {
   if (AtEnd()) return 0;
   const auto c = static_cast<unsigned char>(source_[index_]);
   if (c == '\t') return kBlank;
-  return upper_case_ ? Upper(c) : c;
+  return upper_case_ && (c < 0x80 || !utf8_) ? Upper(c) : c;
 }
 
 void TAbstractCompile::Advance() {
@@ -115,6 +115,7 @@ TCompiler::TCompiler(const TStrings* tokens) : quotes_("\"'") {
 
 std::vector<std::uint8_t> TCompiler::Compile(std::string_view expression) {
   state_ = std::make_unique<TCompile>(expression);
+  state_->SetUtf8(utf8_);
   keyword_.clear();
   Expression(0);
   state_->SkipBlanks();

@@ -103,10 +103,8 @@ void TlxRankSearch::ProcessWord(const std::string& word, bool upper_case) {
     return;
   }
   rank_word_ = word;
-  if (upper_case) upper_case_proc_(rank_word_.data(), static_cast<std::ptrdiff_t>(rank_word_.size()));
-  const std::int32_t max_len = words_link_ != nullptr ? words_link_->MaxWordLen() : -1;
-  if (max_len >= 0 && rank_word_.size() > static_cast<std::size_t>(max_len))
-    rank_word_.resize(static_cast<std::size_t>(max_len));
+  if (upper_case) UpperCaseText(rank_word_);
+  rank_word_.resize(CutLength(rank_word_, words_link_ != nullptr ? words_link_->MaxWordLen() : -1));
   void* data = nullptr;
   if (!matching_words_.FastExists(rank_word_, data)) return;
   const std::int32_t weight = OnRankWord ? OnRankWord(this, rank_word_) : 1;

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
@@ -170,8 +171,10 @@ void TlxBasicSearch::SplitQuery(std::string& text, const std::function<void(std:
     return;
   }
   std::string word;
-  ExtractWords(text, kMaxQueryWordLength, query_delims_, [&](std::string_view w) {
-    word.assign(w);
+  // A word of the Unicode mode is cut by characters, never inside one.
+  const int byte_limit = unicode_ ? std::numeric_limits<int>::max() : kMaxQueryWordLength;
+  ExtractWords(text, byte_limit, query_delims_, [&](std::string_view w) {
+    word.assign(w.substr(0, CutLength(w, kMaxQueryWordLength)));
     on_word(word);
   });
 }
@@ -182,7 +185,7 @@ void TlxBasicSearch::Search(const std::string& text) {
     return;
   }
   std::string upper = text;
-  upper_case_proc_(upper.data(), static_cast<std::ptrdiff_t>(upper.size()));
+  UpperCaseText(upper);
   searched_count_ = 0;
   ignored_count_ = 0;
   SplitQuery(upper, [this](std::string& word) { SearchWord(word); });
@@ -207,8 +210,7 @@ void TlxBasicSearch::InvertResult() {
 
 void TlxBasicSearch::SearchWord(std::string word) {
   DoPreviewWord(word);
-  const std::int32_t max_len = words_link_->MaxWordLen();
-  if (max_len >= 0 && word.size() > static_cast<std::size_t>(max_len)) word.resize(static_cast<std::size_t>(max_len));
+  word.resize(CutLength(word, words_link_->MaxWordLen()));
   if (word.empty() || IgnoreWord(word)) {
     ++ignored_count_;
     return;
@@ -219,7 +221,7 @@ void TlxBasicSearch::SearchWord(std::string word) {
 
 bool TlxBasicSearch::IgnoreWord(const std::string& word) {
   if (search_logic_ == TSearchLogic::slLike) return false;
-  if (static_cast<std::int64_t>(word.size()) < min_word_len_) return true;
+  if (WordLength(word) < min_word_len_) return true;
   return omit_list_.IndexOf(word) >= 0;
 }
 

@@ -53,8 +53,7 @@ void TlxProximitySearch::BuildLocateList(std::string& text) {
     if (word.empty()) return;
     TLocateEntry entry;
     entry.word = word;
-    if (max_len >= 0 && entry.word.size() > static_cast<std::size_t>(max_len))
-      entry.word.resize(static_cast<std::size_t>(max_len));
+    entry.word.resize(CutLength(entry.word, max_len));
     entry.wild = HasWildcard(entry.word);
     if (entry.word.find(any_char_) == std::string::npos) entry.length = static_cast<std::int32_t>(entry.word.size());
     locate_list_.push_back(std::move(entry));
@@ -69,7 +68,7 @@ void TlxProximitySearch::BuildLocateList(std::string& text) {
     if (entry.wild) {
       has_patterns_ = true;
       matchers_[static_cast<std::size_t>(k)] =
-          std::make_unique<TWildMatcher>(entry.word, false, any_char_, one_char_);
+          std::make_unique<TWildMatcher>(entry.word, false, any_char_, one_char_, unicode_);
     }
   }
   active_.assign(locate_list_.size() + 1, 0);
@@ -80,9 +79,9 @@ void TlxProximitySearch::LocateWords(std::string& text) {
   if (text.empty()) return;
   if (result_.Count() <= 0 && search_logic_ != TSearchLogic::slNot) return;
   if (international_) {
-    Normalize(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    NormalizeText(text);
   } else {
-    upper_case_proc_(text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    UpperCaseText(text);
   }
   struct ListGuard {
     TlxProximitySearch* self;
@@ -115,8 +114,8 @@ void TlxProximitySearch::LocateWords(std::string& text) {
     }
     if (locate_list_.size() == 2 && !any_wild && !locate_list_[0].wild && !locate_list_[1].wild) {
       const std::int32_t max_len = words_link_->MaxWordLen();
-      const std::size_t length = locate_list_[0].word.size() + locate_list_[1].word.size();
-      if (static_cast<std::int64_t>(length) + 2 <= max_len && !PairAmbiguous()) return;
+      const std::int64_t length = WordLength(locate_list_[0].word) + WordLength(locate_list_[1].word);
+      if (length + 2 <= max_len && !PairAmbiguous()) return;
     }
     if (search_options_.Contains(TSearchOption::soLazyPhrase)) return;
     if (result_.Count() <= 0) return;
@@ -231,13 +230,13 @@ void TlxProximitySearch::ProcessWord(const std::string& word, bool upper_case) {
   const std::string* w = &word;
   if (upper_case) {
     fold_ = word;
-    upper_case_proc_(fold_.data(), static_cast<std::ptrdiff_t>(fold_.size()));
+    UpperCaseText(fold_);
     w = &fold_;
   }
-  const std::int32_t max_len = words_link_->MaxWordLen();
-  if (max_len >= 0 && w->size() > static_cast<std::size_t>(max_len)) {
+  const std::size_t keep = CutLength(*w, words_link_->MaxWordLen());
+  if (keep < w->size()) {
     if (w != &fold_) fold_ = word;
-    fold_.resize(static_cast<std::size_t>(max_len));
+    fold_.resize(keep);
     w = &fold_;
   }
   LocateWord(*w);
@@ -297,7 +296,7 @@ bool TlxProximitySearch::QueryIndexes(const std::string& word) {
   std::string normal;
   if (international_) {
     normal = word;
-    Normalize(normal.data(), static_cast<std::ptrdiff_t>(normal.size()));
+    NormalizeWord(normal);
     folded = &normal;
   }
   auto it = exact_index_.find(*folded);

@@ -90,9 +90,7 @@ void TlxWildSearch::SearchWord(std::string word) {
   // put the position counter out of step with the locate list of the same text.
   if (!word.empty()) ++position_;
   DoPreviewWord(word);
-  const std::int32_t max_len = words_link_->MaxWordLen();
-  if (max_len >= 0 && word.size() > static_cast<std::size_t>(max_len))
-    word.resize(static_cast<std::size_t>(max_len));
+  word.resize(CutLength(word, words_link_->MaxWordLen()));
   // An empty word is never searched, under slLike neither (its like key would match every
   // one-letter word).
   if (word.empty() || IgnoreWord(word)) {
@@ -122,22 +120,28 @@ void TlxWildSearch::LikeWord(std::string& word) {
 }
 
 void TlxWildSearch::ScanWord(std::string& word) {
-  if (international_) Fold(word);
+  if (international_) NormalizeWord(word);
   std::string prefix = PrefixOf(word, any_char_, one_char_);
-  const std::string reversed = ReverseStr(word);
+  const std::string reversed = unicode_ ? ReverseUtf8(word) : ReverseStr(word);
   std::string reverse_prefix = PrefixOf(reversed, any_char_, one_char_);
   const bool use_reverse = prefix.empty() && !reverse_prefix.empty() && words_link_->HasReverse();
 
   std::unique_ptr<TWildMatcher> matcher;
   if (prefix != word)
-    matcher = std::make_unique<TWildMatcher>(use_reverse ? reversed : word, false, any_char_, one_char_);
+    matcher = std::make_unique<TWildMatcher>(use_reverse ? reversed : word, false, any_char_, one_char_, unicode_);
   if (!use_reverse && prefix.empty() && word_pairs_) RaiseLexhoundError(kErrLeadingWildcard);
 
   // The key range to scan. Folded text is compared, so under International only the leading
-  // characters whose stored form is certain bound the range.
+  // characters whose stored form is certain bound the range. Words of the Unicode mode are stored
+  // folded: their range is the prefix itself, or under International (where any letter of a
+  // stored word may carry an accent) the whole table.
   std::string range = use_reverse ? reverse_prefix : prefix;
-  Fold(range);
-  if (international_) range = StablePrefix(range);
+  if (unicode_) {
+    if (international_) range.clear();
+  } else {
+    Fold(range);
+    if (international_) range = StablePrefix(range);
+  }
 
   if (use_reverse) words_link_->SetOrder(TOrder::orReverse);
   std::unique_ptr<TcvBits> own_target;
@@ -165,9 +169,14 @@ void TlxWildSearch::ScanWord(std::string& word) {
     while (!words_link_->Eof() && !Aborted()) {
       std::string key = words_link_->OrderText();
       const std::string current = words_link_->GetWord();
-      if (international_) Fold(key);
+      if (unicode_) {
+        // A reversed key of the Unicode mode reverses whole characters, so it folds as it stands.
+        if (international_) NormalizeWord(key);
+      } else if (international_) {
+        Fold(key);
+      }
       const bool match = (matcher && matcher->Matches(key)) || key == word;
-      if (!international_) Fold(key);
+      if (!international_ && !unicode_) Fold(key);
       bool advanced = false;
       if (match) {
         if (target->Count() < target->Max() + 1) {

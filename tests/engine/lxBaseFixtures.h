@@ -409,6 +409,7 @@ class CollectingEngine : public TlxReadEngine {
   }
   // The make engine's Ansi is writable; the record tests need it.
   void SetAnsi(bool value) override { ansi_ = value; }
+  void SetUnicode(bool value) override { ApplyUnicode(value); }
   using TlxEngine::WritePropertiesRecord;
   using TlxReadEngine::ReadPropertiesRecord;
 };

@@ -33,6 +33,8 @@ struct IndexSettings {
   std::int32_t min_word_len = 1;
   std::vector<std::string> omit;
   bool word_pairs = false;
+  // Words in UTF-8 with the word rules of every script.
+  bool unicode = false;
   bool reverse = true;
   std::int32_t word_field_size = 40;
   std::int32_t segment_size = 0;
@@ -148,6 +150,7 @@ class SearchRig {
     make->SetCache(cache);
     make->SetMinWordLen(settings.min_word_len);
     make->SetWordPairs(settings.word_pairs);
+    make->SetUnicode(settings.unicode);
     if (settings.segment_size > 0) make->SetSegmentSize(settings.segment_size);
     if (!settings.word_delims.empty()) make->SetWordDelims(settings.word_delims);
     TStringList omit;

@@ -17,6 +17,7 @@
 #include "Commands.h"
 #include "Index.h"
 #include "Output.h"
+#include "data/DataSet.h"
 #include "engine/lxBits.h"
 #include "engine/lxMake.h"
 #include "platform/Encoding.h"
@@ -65,6 +66,7 @@ void BuildAside(TIndexDatabase& database, TIndexSession& session, const std::str
   make->SetWordsLink(words);
   make->SetCache(cache);
   make->SetAnsi(settings.Ansi());
+  make->SetUnicode(settings.Unicode());
   make->SetMinWordLen(settings.MinWordLen());
   make->SetOmitList(&settings.OmitList());
   make->SetWordDelims(settings.GetWordDelims());
@@ -78,10 +80,13 @@ void BuildAside(TIndexDatabase& database, TIndexSession& session, const std::str
 using TRowKey = std::pair<std::string, std::int32_t>;  // word, segment
 
 // Every row of a words table but the properties row: its stored set, as a compressed image.
-std::map<TRowKey, std::string> StoredSets(TIndexDatabase& database, const std::string& table) {
+std::map<TRowKey, std::string> StoredSets(TIndexDatabase& database, const std::string& table, bool ansi) {
   TComponent owner;
   TlxWordsDataSetLink* link = database.NewWordsLink(owner, table, false);
   link->Open();
+  // Words of an index without Ansi (the Unicode mode) are compared as stored.
+  if (!ansi)
+    if (TField* word = link->DataSet()->FindField("lxWord")) word->SetTransliterate(false);
   std::map<TRowKey, std::string> sets;
   std::vector<std::uint8_t> buffer;
   for (link->First(); !link->Eof(); link->Next()) {
@@ -170,8 +175,8 @@ int RunCheck(const std::vector<std::string>& args_words) {
   }
   bool repaired = false;
   try {
-    indexed = StoredSets(*database, words);
-    fresh = StoredSets(*database, fresh_table);
+    indexed = StoredSets(*database, words, ansi);
+    fresh = StoredSets(*database, fresh_table, ansi);
     auto report = [&](const TRowKey& key, const std::string* have, const std::string* want) {
       if (have != nullptr && want != nullptr && *have == *want) return;
       ++differences;

@@ -45,15 +45,15 @@ int RunHints(const std::vector<std::string>& words) {
   TlxWordsDataSetLink& link = session.WordsLink();
 
   std::string query = session.ToEngine(args.Operands()[0]);
-  search.UpperCaseProc()(query.data(), static_cast<std::ptrdiff_t>(query.size()));
-  const auto max_len = static_cast<std::size_t>(link.MaxWordLen());
+  search.UpperCaseText(query);
   std::ostringstream out;
   link.SetOrder(TOrder::orWord);
   TWordScanner scanner(query, search.DelimSet());
   TWordSpan span;
   bool first = true;
   while (scanner.Next(span)) {
-    const std::string word = query.substr(span.offset, std::min(span.length, max_len));
+    const std::string_view run = std::string_view(query).substr(span.offset, span.length);
+    const std::string word(run.substr(0, search.CutLength(run, link.MaxWordLen())));
     TStringList list;
     link.HintList(word, static_cast<std::int32_t>(above), static_cast<std::int32_t>(below), list);
     out << (first ? "" : "\n") << session.FromEngine(word) << ":\n";

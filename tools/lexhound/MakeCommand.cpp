@@ -45,6 +45,8 @@ const TCommandSyntax& MakeSyntax() {
           {"omit", "FILE", "words never indexed, one a line (at most 500)"},
           {"delims", "TEXT", "word delimiters, encoded (<<< adds codes 0-31, >>> codes 128-255)"},
           {"word-pairs", "", "also index each pair of neighbouring words (fast phrase search)"},
+          {"unicode", "",
+           "words of every script, kept in UTF-8 (programs without this option refuse the index)"},
           {"reverse", "", "add the reversed-word column (fast leading-wildcard search)"},
           {"word-size", "N", "width of the word column, 5..40 (default 20)"},
           {"like-size", "N", "width of the sound-alike column, 0..40 (default 5; 0: none)"},
@@ -68,7 +70,7 @@ struct TMakeSettings {
 };
 
 // The omit words of `path`, one a line, blanks trimmed and empty lines skipped.
-void ReadOmitFile(const std::string& path, TStringList& list) {
+void ReadOmitFile(const std::string& path, bool unicode, TStringList& list) {
   std::ifstream in(path);
   if (!in) throw TCliError("cannot read omit file '" + path + "'");
   std::string line;
@@ -76,7 +78,7 @@ void ReadOmitFile(const std::string& path, TStringList& list) {
     const auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos) continue;
     line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-    list.Add(Utf8ToAnsi(line));
+    list.Add(unicode ? line : Utf8ToAnsi(line));
   }
   if (list.Count() > TlxCustomMake::kMaxOmitWords)
     throw TCliError("omit file '" + path + "' holds " + std::to_string(list.Count()) + " words; at most " +
@@ -128,7 +130,7 @@ int RunMake(const std::vector<std::string>& words) {
   const auto cache_memory = args.Integer("cache-memory", 65536, 64, 1048575);
   const auto limit = args.Integer("limit", 0, 1, 2147483647);
   TStringList omit;
-  if (args.Has("omit")) ReadOmitFile(args.Get("omit"), omit);
+  if (args.Has("omit")) ReadOmitFile(args.Get("omit"), args.Has("unicode"), omit);
 
   const std::unique_ptr<TIndexDatabase> database = OpenDatabase(args);
   const TMakeSettings s = CheckTables(*database, args);
@@ -166,6 +168,7 @@ int RunMake(const std::vector<std::string>& words) {
     make->SetLastSegment(static_cast<std::int16_t>(last_segment));
     make->SetFirstSegment(static_cast<std::int16_t>(first_segment));
     make->SetMinWordLen(static_cast<std::int32_t>(min_word_len));
+    make->SetUnicode(args.Has("unicode"));
     if (args.Has("delims")) make->SetWordDelims(args.Get("delims"));
     make->SetWordPairs(args.Has("word-pairs"));
     make->SetOmitList(&omit);

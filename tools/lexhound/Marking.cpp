@@ -34,14 +34,22 @@ std::vector<TSpan> MatchedSpans(TIndexSession& session, const std::string& utf8)
     offsets = CharacterOffsets(utf8, text);
     if (offsets.empty()) return {};
   }
-  search.UpperCaseProc()(text.data(), static_cast<std::ptrdiff_t>(text.size()));
-  const auto max_len = static_cast<std::size_t>(session.WordsLink().MaxWordLen());
+  if (search.Unicode()) {
+    // The tokenizer's form of the text has other lengths: its bytes lead back to the text's.
+    std::vector<std::uint32_t> origin;
+    text = UnicodeWordText(text, false, &origin);
+    offsets.assign(origin.begin(), origin.end());
+  } else {
+    search.UpperCaseText(text);
+  }
+  const std::int32_t max_len = session.WordsLink().MaxWordLen();
   TcvDictionary& matched = search.MatchingWordsDictionary();
   std::vector<TSpan> spans;
   TWordScanner scanner(text, search.DelimSet());
   TWordSpan span;
   while (scanner.Next(span)) {
-    const std::string_view word = std::string_view(text).substr(span.offset, std::min(span.length, max_len));
+    const std::string_view run = std::string_view(text).substr(span.offset, span.length);
+    const std::string_view word = run.substr(0, search.CutLength(run, max_len));
     if (!matched.Exists(word)) continue;
     if (offsets.empty()) {
       spans.push_back({span.offset, span.length});

@@ -56,8 +56,8 @@ std::string Locations(const std::string& elements, std::int64_t first_location, 
 void ShowWord(std::ostringstream& out, TIndexSession& session, const std::string& utf8, std::int32_t limit) {
   TlxWordsDataSetLink& link = session.WordsLink();
   std::string word = session.ToEngine(utf8);
-  session.Search().UpperCaseProc()(word.data(), static_cast<std::ptrdiff_t>(word.size()));
-  word = word.substr(0, static_cast<std::size_t>(link.MaxWordLen()));
+  session.Search().UpperCaseText(word);
+  word.resize(session.Search().CutLength(word, link.MaxWordLen()));
   link.SetOrder(TOrder::orWord);
   out << "\nword " << session.FromEngine(word) << ":\n";
   if (!link.GotoWord(word, -1, true)) {
@@ -108,6 +108,7 @@ int RunStats(const std::vector<std::string>& words) {
   Line(out, "segment size", search.SegmentSize() == kNoSegments ? "(none)" : std::to_string(search.SegmentSize()));
   Line(out, "delimiters", "\"" + session.FromEngine(search.GetWordDelims()) + "\"");
   Line(out, "ansi", search.Ansi() ? "yes" : "no");
+  Line(out, "unicode", search.Unicode() ? "yes" : "no");
   Line(out, "word pairs", search.WordPairs() ? "yes" : "no");
   Line(out, "word size", std::to_string(link.WordFieldSize()));
   Line(out, "like size", std::to_string(link.LikeFieldSize()));
