@@ -68,8 +68,10 @@ bool TSqliteStmt::Step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3_reset(stmt_);
+  // A damaged file is named by what was read in it: the table, or the statement that names it.
   const int primary = rc & 0xFF;
-  if (!table_.empty() && (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)) SqliteError(db_, rc, "table " + table_);
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    SqliteError(db_, rc, table_.empty() ? std::string(sqlite3_sql(stmt_)) : "table " + table_);
   SqliteError(db_, rc);
 }
 

@@ -39,7 +39,8 @@ class TSqliteStmt {
   sqlite3_stmt* get() const { return stmt_; }
   explicit operator bool() const { return stmt_ != nullptr; }
   sqlite3* db() const { return db_; }
-  // The table the statement works on, named by the error of a step that finds the file damaged.
+  // The table the statement works on, named by the error of a step that finds the file damaged
+  // (without one, the error quotes the statement).
   void SetTable(std::string table) { table_ = std::move(table); }
 
   // Binds parameter `index` (1-based) from a stored value; `type` picks the storage class (bytes
