@@ -18,6 +18,9 @@ namespace lexhound {
 enum class TFaultPoint : std::uint8_t { fpPrepare = 0, fpStep = 1, fpCommit = 2 };
 inline constexpr int kFaultPointCount = 3;
 
+// A failed commit leaves the transaction as the engine would: SQLite keeps it open for a rollback,
+// PostgreSQL ends it.
+//
 // The error raised, in each backend's own terms (SQLite: SQLITE_FULL, SQLITE_BUSY, SQLITE_IOERR_WRITE;
 // PostgreSQL: SQLSTATE 53100, 55P03, 58030).
 enum class TFaultKind : std::uint8_t { fkDiskFull = 0, fkBusy = 1, fkIOError = 2 };

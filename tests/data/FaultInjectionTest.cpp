@@ -87,7 +87,8 @@ TEST_P(FaultInjection, EachPointFailsOnceWithTheEnginesError) {
       }
       EXPECT_TRUE(fault.Fired());
     }
-    // A commit: the transaction stays open, and rolling it back takes its rows away.
+    // A commit: its rows are gone once the transaction is rolled back (SQLite keeps it open for
+    // that; a server ends it with the failed commit).
     {
       const std::int64_t rows = RowCount();
       conn.StartTransaction();
@@ -99,8 +100,7 @@ TEST_P(FaultInjection, EachPointFailsOnceWithTheEnginesError) {
       } catch (const EDatabaseError& e) {
         ExpectKind(e, kind);
       }
-      EXPECT_TRUE(conn.InTransaction());
-      conn.Rollback();
+      if (conn.InTransaction()) conn.Rollback();
       EXPECT_EQ(RowCount(), rows);
     }
   }

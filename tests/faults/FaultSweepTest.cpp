@@ -1,4 +1,5 @@
-// Storage failing at every point of the program's operations: for each statement prepare, step and
+// Storage failing at every point of the program's operations, on an SQLite file and on the
+// PostgreSQL test server: for each statement prepare, step and
 // commit that a make, a search, an update, an append and a convert go through, the operation is run
 // again with that one failing (disk full, busy, I/O error in turn). Each run must either succeed or
 // raise the engine's error; afterwards the database holds exactly the index it held before or
@@ -10,7 +11,9 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Commands.h"
@@ -139,11 +143,12 @@ Outcome RunCommand(cli::TCommandRun command, const Args& args) {
   return outcome;
 }
 
-const char* KindMessage(TFaultKind kind) {
+// The engine's own text for a fault of `kind`.
+const char* KindMessage(TFaultKind kind, bool server) {
   switch (kind) {
-    case TFaultKind::fkDiskFull: return "database or disk is full";
-    case TFaultKind::fkBusy: return "database is locked";
-    case TFaultKind::fkIOError: return "disk I/O error";
+    case TFaultKind::fkDiskFull: return server ? "No space left on device" : "database or disk is full";
+    case TFaultKind::fkBusy: return server ? "could not obtain lock" : "database is locked";
+    case TFaultKind::fkIOError: return server ? "Input/output error" : "disk I/O error";
   }
   return "";
 }
@@ -173,45 +178,142 @@ bool Selected(TFaultPoint point, std::int64_t n) {
   return only == nullptr || std::string(only) == std::string(PointName(point)) + ":" + std::to_string(n);
 }
 
+// Where the operations run: an SQLite file, or a schema of its own on the PostgreSQL test server.
+class Store {
+ public:
+  virtual ~Store() = default;
+  // How the program is told the database: --db FILE or --dsn CONNECTION.
+  virtual Args Where() const = 0;
+  virtual void Exec(const std::string& sql) = 0;
+  // Every table of the database with its rows and indexes, sorted, as text.
+  virtual std::string Dump() = 0;
+  // Sets the database up as `prepare` leaves it (the same `prepare` every time).
+  virtual void Reset(const std::function<void(Store&)>& prepare) = 0;
+};
+
+// Prepared once into a fixture file, copied for each run.
+class SQLiteStore : public Store {
+ public:
+  Args Where() const override { return {"--db", path_}; }
+  void Exec(const std::string& sql) override { test::Exec(path_, sql); }
+  std::string Dump() override { return test::Dump(path_); }
+  void Reset(const std::function<void(Store&)>& prepare) override {
+    const std::string fixture = dir_.File("fixture.db"), work = dir_.File("work.db");
+    if (!prepared_) {
+      path_ = fixture;
+      prepare(*this);
+      prepared_ = true;
+    }
+    path_ = work;
+    std::filesystem::remove(work);
+    std::filesystem::remove(work + "-journal");
+    std::filesystem::copy_file(fixture, work);
+  }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+  bool prepared_ = false;
+};
+
+// A schema made afresh for each run.
+class PGStore : public Store {
+ public:
+  explicit PGStore(const std::string& conninfo)
+      : schema_("lexhound_faults_" + std::to_string(::getpid())),
+        dsn_(conninfo + " options='-c search_path=" + schema_ + " -c client_min_messages=warning'"),
+        conn_(PQconnectdb(dsn_.c_str())) {
+    EXPECT_EQ(PQstatus(conn_), CONNECTION_OK) << PQerrorMessage(conn_);
+  }
+  ~PGStore() override {
+    Exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
+    PQfinish(conn_);
+  }
+  Args Where() const override { return {"--dsn", dsn_}; }
+  void Exec(const std::string& sql) override {
+    PGresult* r = PQexec(conn_, sql.c_str());
+    const ExecStatusType status = PQresultStatus(r);
+    EXPECT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) << PQerrorMessage(conn_) << " in " << sql;
+    PQclear(r);
+  }
+  std::string Dump() override {
+    std::vector<std::string> lines;
+    const auto each_row = [this](const std::string& sql, const std::function<void(PGresult*, int)>& row) {
+      PGresult* r = PQexec(conn_, sql.c_str());
+      EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQerrorMessage(conn_);
+      for (int i = 0; i < PQntuples(r); ++i) row(r, i);
+      PQclear(r);
+    };
+    const std::string in_schema = " WHERE schemaname = '" + schema_ + "' ORDER BY 1";
+    std::vector<std::string> tables;
+    each_row("SELECT tablename FROM pg_tables" + in_schema, [&](PGresult* r, int i) {
+      tables.emplace_back(PQgetvalue(r, i, 0));
+      lines.push_back("table " + tables.back());
+    });
+    each_row("SELECT indexdef FROM pg_indexes" + in_schema,
+             [&](PGresult* r, int i) { lines.push_back(std::string("index ") + PQgetvalue(r, i, 0)); });
+    for (const std::string& table : tables)
+      each_row("SELECT t::text FROM \"" + table + "\" t ORDER BY 1", [&](PGresult* r, int i) {
+        lines.push_back(table + " " + PQgetvalue(r, i, 0));
+      });
+    // The server's collation orders the rows; the dump orders its lines itself.
+    std::sort(lines.begin(), lines.end());
+    std::string dump;
+    for (const std::string& line : lines) dump += line + "\n";
+    return dump;
+  }
+  void Reset(const std::function<void(Store&)>& prepare) override {
+    Exec("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
+    prepare(*this);
+  }
+
+ private:
+  std::string schema_;
+  std::string dsn_;
+  PGconn* conn_;
+};
+
 struct SweepCase {
   const char* name;
-  // Fills the fixture database at the path given, as the operation finds it.
-  std::function<void(const std::string&)> prepare;
+  // Sets the database up as the operation finds it.
+  std::function<void(Store&)> prepare;
   cli::TCommandRun command;
-  // The command's words; DB stands for the database's path.
+  // The command's words after the database's.
   Args args;
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 
-class FaultSweep : public ::testing::TestWithParam<SweepCase> {
+using SweepParam = std::tuple<const char*, SweepCase>;
+
+class FaultSweep : public ::testing::TestWithParam<SweepParam> {
  protected:
-  std::string Fixture() const { return dir_.File("fixture.db"); }
-  std::string Work() const { return dir_.File("work.db"); }
+  void SetUp() override {
+    if (std::string(std::get<0>(GetParam())) == "SQLite") {
+      store_ = std::make_unique<SQLiteStore>();
+      return;
+    }
+    LEXHOUND_REQUIRE_PG(conninfo);
+    store_ = std::make_unique<PGStore>(conninfo);
+  }
 
   Args Words() const {
-    Args words = GetParam().args;
-    for (std::string& w : words)
-      if (w == "DB") w = Work();
+    Args words = store_->Where();
+    const Args& rest = std::get<1>(GetParam()).args;
+    words.insert(words.end(), rest.begin(), rest.end());
     return words;
   }
 
-  void Reset() {
-    std::filesystem::remove(Work());
-    std::filesystem::remove(Work() + "-journal");
-    std::filesystem::copy_file(Fixture(), Work());
-  }
-
-  TempDir dir_;
+  std::unique_ptr<Store> store_;
 };
 
 TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
-  const SweepCase& c = GetParam();
-  c.prepare(Fixture());
-  const std::string before = Dump(Fixture());
+  const SweepCase& c = std::get<1>(GetParam());
+  const bool server = std::string(std::get<0>(GetParam())) == "PostgreSQL";
+  store_->Reset(c.prepare);
+  const std::string before = store_->Dump();
 
   // The run without faults: what a complete operation leaves and prints, and its failure points.
-  Reset();
   std::int64_t counts[kFaultPointCount];
   Outcome reference;
   {
@@ -220,7 +322,7 @@ TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
     for (int p = 0; p < kFaultPointCount; ++p) counts[p] = counting.Count(static_cast<TFaultPoint>(p));
   }
   ASSERT_TRUE(reference.ok) << reference.error;
-  const std::string after = Dump(Work());
+  const std::string after = store_->Dump();
   const int files = OpenFiles();
 
   std::int64_t runs = 0, failed = 0;
@@ -230,8 +332,8 @@ TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
       if (!Selected(point, n)) continue;
       const auto kind = static_cast<TFaultKind>(runs % 3);
       SCOPED_TRACE(std::string(PointName(point)) + " " + std::to_string(n) + " of " + std::to_string(counts[p]) +
-                   ": " + KindMessage(kind));
-      Reset();
+                   ": " + KindMessage(kind, server));
+      store_->Reset(c.prepare);
       Outcome outcome;
       bool fired;
       {
@@ -241,7 +343,7 @@ TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
       }
       ++runs;
       EXPECT_TRUE(fired);
-      const std::string now = Dump(Work());
+      const std::string now = store_->Dump();
       if (outcome.ok) {
         // A busy database is waited for and tried again; a read that only served a check may fail
         // and be done without. Either way the work must be whole.
@@ -251,7 +353,7 @@ TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
         ++failed;
         // The engine's error, or the program's word that the hits it found could not be read
         // (ranking keeps the error of its walk to itself).
-        EXPECT_TRUE(outcome.error.find(KindMessage(kind)) != std::string::npos ||
+        EXPECT_TRUE(outcome.error.find(KindMessage(kind, server)) != std::string::npos ||
                     outcome.error.find("hits could be read") != std::string::npos)
             << outcome.error;
         EXPECT_TRUE(now == before || now == after)
@@ -262,67 +364,62 @@ TEST_P(FaultSweep, EveryFailurePointLeavesTheOldStateOrTheNewOne) {
       // The next operation works and completes the work.
       const Outcome again = RunCommand(c.command, Words());
       EXPECT_TRUE(again.ok) << again.error;
-      EXPECT_EQ(Dump(Work()), after);
+      EXPECT_EQ(store_->Dump(), after);
       if (HasFailure()) return;
     }
   }
-  std::cout << c.name << ": " << runs << " failure points tried (prepare " << counts[0] << ", step " << counts[1]
+  std::cout << std::get<0>(GetParam()) << " " << c.name << ": " << runs << " failure points tried (prepare " << counts[0] << ", step " << counts[1]
             << ", commit " << counts[2] << "), " << failed << " failed cleanly\n";
 }
 
-void TextTable(const std::string& path, int first, int last, int salt = 0) {
+void TextTable(Store& store, int first, int last, int salt = 0) {
   std::string sql = "CREATE TABLE IF NOT EXISTS docs (id INTEGER PRIMARY KEY, title TEXT, body TEXT);";
   for (int key = first; key <= last; ++key)
-    sql += "INSERT OR REPLACE INTO docs VALUES (" + std::to_string(key) + ", '" + kWords[key % 16] + "', '" +
-           Text(key, salt) + "');";
-  Exec(path, sql);
+    sql += "INSERT INTO docs VALUES (" + std::to_string(key) + ", '" + kWords[key % 16] + "', '" + Text(key, salt) +
+           "') ON CONFLICT (id) DO UPDATE SET title = excluded.title, body = excluded.body;";
+  store.Exec(sql);
 }
 
-const Args kMake = {"--db", "DB", "--table", "docs", "--key", "id", "--fields", "title,body"};
+const Args kMake = {"--table", "docs", "--key", "id", "--fields", "title,body"};
 
 // An index of records 1 to 10, built by the program itself.
-void Indexed(const std::string& path) {
-  TextTable(path, 1, 10);
-  Args words = kMake;
-  std::replace(words.begin(), words.end(), std::string("DB"), path);
-  ASSERT_EQ(cli::RunMake(words), cli::kExitOk);
+void Indexed(Store& store) {
+  TextTable(store, 1, 10);
+  Args words = store.Where();
+  words.insert(words.end(), kMake.begin(), kMake.end());
+  ASSERT_EQ(RunCommand(cli::RunMake, words).error, "");
 }
 
 const SweepCase kCases[] = {
     {"make over an existing index",
-     [](const std::string& path) {
-       Indexed(path);
-       TextTable(path, 3, 14, 1);
+     [](Store& store) {
+       Indexed(store);
+       TextTable(store, 3, 14, 1);
      },
      cli::RunMake, kMake},
-    {"search",
-     Indexed,
-     cli::RunSearch,
-     {"--db", "DB", "--table", "docs", "--rank", "count", "(horse or ship) and not sail"}},
+    {"search", Indexed, cli::RunSearch, {"--table", "docs", "--rank", "count", "(horse or ship) and not sail"}},
     {"update",
-     [](const std::string& path) {
-       Indexed(path);
-       TextTable(path, 4, 4, 2);
-       Exec(path, "DELETE FROM docs WHERE id = 6");
+     [](Store& store) {
+       Indexed(store);
+       TextTable(store, 4, 4, 2);
+       store.Exec("DELETE FROM docs WHERE id = 6");
      },
      cli::RunUpdate,
-     {"--db", "DB", "--table", "docs", "--key", "4", "--key", "6"}},
+     {"--table", "docs", "--key", "4", "--key", "6"}},
     {"append",
-     [](const std::string& path) {
-       Indexed(path);
-       TextTable(path, 11, 14);
+     [](Store& store) {
+       Indexed(store);
+       TextTable(store, 11, 14);
      },
      cli::RunAppend,
-     {"--db", "DB", "--table", "docs", "--start", "11"}},
-    {"convert",
-     Indexed,
-     cli::RunConvert,
-     {"--db", "DB", "--table", "docs", "--to-words", "docs_segmented", "--segment-size", "4"}},
+     {"--table", "docs", "--start", "11"}},
+    {"convert", Indexed, cli::RunConvert, {"--table", "docs", "--to-words", "docs_segmented", "--segment-size", "4"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SweepCase>& info) {
-                           std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweep,
+                         ::testing::Combine(::testing::Values("SQLite", "PostgreSQL"), ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<SweepParam>& info) {
+                           std::string name = std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -167,7 +167,8 @@ void TSQLiteDatabaseFile::SwapIn(const std::string& build, const std::string& wo
     MoveLocations(build, words);
     database_->Commit();
   } catch (...) {
-    database_->Rollback();
+    // A commit that failed for lack of space may have ended the transaction: its error is reported.
+    if (database_->InTransaction()) database_->Rollback();
     throw;
   }
 }

@@ -388,7 +388,11 @@ void TPGConnection::StartTransaction() {
 void TPGConnection::Commit() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   PGconn* conn = Handle();
-  detail::PGFaultPoint(TFaultPoint::fpCommit);
+  if (const std::optional<TFaultKind> fault = detail::FaultDue(TFaultPoint::fpCommit)) {
+    // A commit that fails on the server ends the transaction: so does an injected one.
+    Execute("ROLLBACK");
+    detail::PGFault(*fault);
+  }
   detail::TPGResultPtr r = detail::CheckResult(conn, PQexec(conn, "COMMIT"));
   // The server answers the commit of a transaction that a failed statement aborted with a rollback.
   if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
