@@ -16,10 +16,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -121,6 +121,36 @@ int OpenFiles() {
   return count;
 }
 
+// `text` with each time ("12.5 ms", "0.31 s") replaced by "T".
+std::string WithoutTimings(const std::string& text) {
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.'; };
+  const auto unit_at = [&text](std::size_t at) {
+    for (const std::string unit : {"ms", "s"})
+      if (text.compare(at, unit.size(), unit) == 0 &&
+          (at + unit.size() == text.size() || std::isalnum(static_cast<unsigned char>(text[at + unit.size()])) == 0))
+        return unit.size();
+    return std::size_t{0};
+  };
+  std::string result;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && digit(text[end])) ++end;
+    if (end > i) {
+      const std::size_t unit_start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+      if (const std::size_t unit = unit_at(unit_start)) {
+        result += 'T';
+        i = unit_start + unit;
+        continue;
+      }
+      result.append(text, i, end - i);
+      i = end;
+      continue;
+    }
+    result += text[i++];
+  }
+  return result;
+}
+
 // Runs a command of the program in this process, its output captured with timings taken out.
 struct Outcome {
   bool ok = false;
@@ -139,7 +169,7 @@ Outcome RunCommand(cli::TCommandRun command, const Args& args) {
     outcome.error = e.what();
   }
   std::cout.rdbuf(saved);
-  outcome.output = std::regex_replace(out.str(), std::regex("[0-9.]+ ?(ms|s)\\b"), "T");
+  outcome.output = WithoutTimings(out.str());
   return outcome;
 }
 
