@@ -206,7 +206,8 @@ void TlxCustomMake::PostInWordOrder() {
       // block, which may be given back.
       image = images->Image(posted);
     }
-    InsertImage(word, [&] {
+    // The block by copy: clang before 16 (the fuzz build's) cannot capture a structured binding.
+    InsertImage(word, [&, block = block] {
       if (image == nullptr) image = image_of(block, Buffer()) > 0 ? Buffer() : block;
       words_link_->SaveData(image);
     });

@@ -153,7 +153,8 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
     MoveLocations(build, words);
     connection_->Commit();
   } catch (...) {
-    connection_->Rollback();
+    // A failed commit has ended the transaction already: its error is the one to report.
+    if (connection_->InTransaction()) connection_->Rollback();
     throw;
   }
 }

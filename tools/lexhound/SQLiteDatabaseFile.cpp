@@ -48,9 +48,12 @@ bool TSQLiteDatabaseFile::TableExists(const std::string& table) {
   // The names are read once per schema version: a command asks for several tables.
   const std::int64_t version = database_->SchemaVersion();
   if (version != table_names_version_) {
-    table_names_.clear();
+    // Read aside: a read that fails keeps the names and their version together. Emptied names under
+    // the old number would answer for the schema once a rollback brings that number back.
+    std::set<std::string> names;
     Select("SELECT name FROM sqlite_master WHERE type = 'table'", {},
-           [&](TCustomQuery& q) { table_names_.insert(AsciiLower(q.Fields(0)->AsBytes())); });
+           [&](TCustomQuery& q) { names.insert(AsciiLower(q.Fields(0)->AsBytes())); });
+    table_names_ = std::move(names);
     table_names_version_ = version;
   }
   return table_names_.count(AsciiLower(table)) > 0;
@@ -164,7 +167,8 @@ void TSQLiteDatabaseFile::SwapIn(const std::string& build, const std::string& wo
     MoveLocations(build, words);
     database_->Commit();
   } catch (...) {
-    database_->Rollback();
+    // A commit that failed for lack of space may have ended the transaction: its error is reported.
+    if (database_->InTransaction()) database_->Rollback();
     throw;
   }
 }

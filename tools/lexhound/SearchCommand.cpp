@@ -134,6 +134,12 @@ int RunSearch(const std::vector<std::string>& words) {
     hits.push_back(std::move(hit));
     if (static_cast<std::int64_t>(hits.size()) >= limit) break;
   }
+  // Ranking keeps the errors of its walk to itself and leaves nothing to walk: hits that exist but
+  // none of whose records can be read are a failure, not an empty page.
+  if (hits.empty() && limit > 0 && search.MatchCount() > 0)
+    throw TCliError("none of the " + std::to_string(search.MatchCount()) + " hits could be read from table '" +
+                        table + "'",
+                    kExitFailure);
   const double elapsed_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   if (into) {

@@ -20,6 +20,18 @@ EDatabaseError ServerError(PGconn* conn, const PGresult* result) {
   return EDatabaseError(message, 0, state != nullptr ? state : "");
 }
 
+void PGFault(TFaultKind kind) {
+  switch (kind) {
+    case TFaultKind::fkDiskFull:
+      throw EDatabaseError("ERROR:  could not extend file: No space left on device", 0, "53100");
+    case TFaultKind::fkBusy:
+      throw EDatabaseError("ERROR:  could not obtain lock", 0, "55P03");
+    case TFaultKind::fkIOError:
+      break;
+  }
+  throw EDatabaseError("ERROR:  could not write to file: Input/output error", 0, "58030");
+}
+
 TPGResultPtr CheckResult(PGconn* conn, PGresult* result, ExecStatusType ok, ExecStatusType ok2) {
   TPGResultPtr owned(result);
   const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
@@ -217,6 +229,7 @@ class TPGServerRows : public TRowSource {
     name_ = owner.NewName("lexhound_cursor_");
     const std::string declare = "DECLARE " + name_ + " SCROLL CURSOR WITH HOLD FOR " + prepared.sql;
     PGconn* conn = owner_.Handle();
+    PGFaultPoint(TFaultPoint::fpStep);
     CheckResult(conn, PQexecParams(conn, declare.c_str(), params.Count(), nullptr, params.values.data(),
                                    params.lengths.data(), params.formats.data(), 0));
   }
@@ -228,6 +241,7 @@ class TPGServerRows : public TRowSource {
     const std::string sql = "MOVE ABSOLUTE " + std::to_string(first) + " IN " + name_ + "; FETCH FORWARD " +
                             std::to_string(count) + " FROM " + name_;
     PGconn* conn = owner_.Handle();
+    PGFaultPoint(TFaultPoint::fpStep);
     TPGResultPtr r = CheckResult(conn, PQexec(conn, sql.c_str()));
     return ReadRows(r.get(), columns_, 0, count, cells);
   }
@@ -252,6 +266,7 @@ class TPGStatement : public TStatement {
     return std::atoll(PQcmdTuples(r.get()));
   }
   std::int64_t ExecuteQueued() override {
+    PGFaultPoint(TFaultPoint::fpStep);
     owner_.Queue(*prepared_, params_);
     return -1;
   }
@@ -271,6 +286,7 @@ class TPGStatement : public TStatement {
  private:
   TPGResultPtr Run() {
     PGconn* conn = owner_.Handle();
+    PGFaultPoint(TFaultPoint::fpStep);
     return CheckResult(conn,
                        PQexecPrepared(conn, prepared_->name.c_str(), params_.Count(), params_.values.data(),
                                       params_.lengths.data(), params_.formats.data(), 0));
@@ -347,6 +363,12 @@ pg_conn* TPGConnection::Handle() {
 std::string TPGConnection::NewName(const char* prefix) { return prefix + std::to_string(++names_); }
 
 std::int64_t TPGConnection::ExecuteDirect(const std::string& sql) {
+  // Rolling back (also to a savepoint) is how a failure is undone: it does not fail itself.
+  if (!sql.starts_with("ROLLBACK")) detail::PGFaultPoint(TFaultPoint::fpStep);
+  return Execute(sql);
+}
+
+std::int64_t TPGConnection::Execute(const std::string& sql) {
   CheckNoNul(sql);
   PGconn* conn = Handle();
   detail::TPGResultPtr r = detail::CheckResult(conn, PQexec(conn, sql.c_str()));
@@ -366,6 +388,11 @@ void TPGConnection::StartTransaction() {
 void TPGConnection::Commit() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   PGconn* conn = Handle();
+  if (const std::optional<TFaultKind> fault = detail::FaultDue(TFaultPoint::fpCommit)) {
+    // A commit that fails on the server ends the transaction: so does an injected one.
+    Execute("ROLLBACK");
+    detail::PGFault(*fault);
+  }
   detail::TPGResultPtr r = detail::CheckResult(conn, PQexec(conn, "COMMIT"));
   // The server answers the commit of a transaction that a failed statement aborted with a rollback.
   if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
@@ -375,7 +402,7 @@ void TPGConnection::Commit() {
 void TPGConnection::Rollback() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
   Synchronise(false);
-  ExecuteDirect("ROLLBACK");
+  Execute("ROLLBACK");
 }
 
 bool TPGConnection::InTransaction() const {
@@ -401,6 +428,7 @@ std::shared_ptr<detail::TPGPrepared> TPGConnection::Prepared(const std::string& 
   prepared->name = NewName("lexhound_stmt_");
   prepared->sql = sql;
   prepared->param_count = param_count;
+  detail::PGFaultPoint(TFaultPoint::fpPrepare);
   detail::CheckResult(conn, PQprepare(conn, prepared->name.c_str(), sql.c_str(), param_count, nullptr));
   prepared_.push_front(prepared);
   prepared_by_text_[sql] = prepared_.begin();

@@ -77,6 +77,8 @@ class TPGConnection : public TCustomConnection {
   // The prepared statement of `sql`, preparing it when new.
   std::shared_ptr<detail::TPGPrepared> Prepared(const std::string& sql, int param_count);
   void ForgetUnusedPrepared();
+  // ExecuteDirect without its fault point, for rolling back.
+  std::int64_t Execute(const std::string& sql);
   // Sends one execution of `prepared` in pipeline mode.
   void Queue(const detail::TPGPrepared& prepared, const detail::TPGParams& params);
   // Marks the end of the queued statements and reads their answers; raises the first failure.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/DBError.h"
+#include "data/Faults.h"
 #include "data/Fields.h"
 
 namespace lexhound::detail {
@@ -26,6 +27,14 @@ EDatabaseError ServerError(PGconn* conn, const PGresult* result);
 // otherwise.
 TPGResultPtr CheckResult(PGconn* conn, PGresult* result, ExecStatusType ok = PGRES_COMMAND_OK,
                          ExecStatusType ok2 = PGRES_TUPLES_OK);
+
+// Raises the server's error for an injected fault of `kind`.
+[[noreturn]] void PGFault(TFaultKind kind);
+// Raises an injected fault when one is due at `point`.
+inline void PGFaultPoint(TFaultPoint point) {
+  if (const std::optional<TFaultKind> fault = FaultDue(point)) [[unlikely]]
+    PGFault(*fault);
+}
 
 // A statement prepared on the server under `name`: one per statement text and connection, shared by
 // the queries that run that text.

@@ -202,6 +202,12 @@ sqlite3* TSQLiteDatabase::Handle() {
 }
 
 std::int64_t TSQLiteDatabase::ExecuteDirect(const std::string& sql) {
+  // Rolling back (also to a savepoint) is how a failure is undone: it does not fail itself.
+  if (!sql.starts_with("ROLLBACK")) detail::SqliteFaultPoint(TFaultPoint::fpStep);
+  return Execute(sql);
+}
+
+std::int64_t TSQLiteDatabase::Execute(const std::string& sql) {
   sqlite3* db = Handle();
   const auto execute = [db, &sql] {
     char* error = nullptr;
@@ -249,12 +255,13 @@ void TSQLiteDatabase::StartWriteTransaction() {
 
 void TSQLiteDatabase::Commit() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
-  ExecuteDirect("COMMIT");
+  detail::SqliteFaultPoint(TFaultPoint::fpCommit);
+  Execute("COMMIT");
 }
 
 void TSQLiteDatabase::Rollback() {
   if (!InTransaction()) throw EDatabaseError("No transaction is active");
-  ExecuteDirect("ROLLBACK");
+  Execute("ROLLBACK");
 }
 
 void TSQLiteDatabase::BeginRead() {

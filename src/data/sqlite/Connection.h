@@ -82,6 +82,8 @@ class TSQLiteDatabase : public TCustomConnection {
  private:
   void ApplyMemoryMap();
   void ApplyJournalMode();
+  // ExecuteDirect without its fault point, for the ends of a transaction.
+  std::int64_t Execute(const std::string& sql);
 
   std::string database_name_;
   sqlite3* db_ = nullptr;

@@ -46,7 +46,10 @@ void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
 template <typename MakeSql>
 TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) {
   auto it = statements_.find(key);
-  if (it == statements_.end()) it = statements_.emplace(key, TSqliteStmt(db_, make_sql())).first;
+  if (it == statements_.end()) {
+    it = statements_.emplace(key, TSqliteStmt(db_, make_sql())).first;
+    it->second.SetTable(table_);
+  }
   return it->second;
 }
 

@@ -13,7 +13,15 @@ void SqliteError(sqlite3* db, int rc, const std::string& context) {
   throw EDatabaseError(message, db != nullptr ? sqlite3_extended_errcode(db) : rc);
 }
 
+void SqliteFault(TFaultKind kind) {
+  int rc = SQLITE_IOERR_WRITE;
+  if (kind == TFaultKind::fkDiskFull) rc = SQLITE_FULL;
+  if (kind == TFaultKind::fkBusy) rc = SQLITE_BUSY;
+  throw EDatabaseError(sqlite3_errstr(rc), rc);
+}
+
 TSqliteStmt::TSqliteStmt(sqlite3* db, const std::string& sql) : db_(db) {
+  SqliteFaultPoint(TFaultPoint::fpPrepare);
   const int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                     &stmt_, nullptr);
   if (rc != SQLITE_OK) {
@@ -29,6 +37,7 @@ TSqliteStmt& TSqliteStmt::operator=(TSqliteStmt&& other) noexcept {
     sqlite3_finalize(stmt_);
     db_ = other.db_;
     stmt_ = other.stmt_;
+    table_ = std::move(other.table_);
     other.stmt_ = nullptr;
   }
   return *this;
@@ -54,10 +63,15 @@ void TSqliteStmt::Bind(int index, const TValue& value, TFieldType type) {
 }
 
 bool TSqliteStmt::Step() {
+  SqliteFaultPoint(TFaultPoint::fpStep);
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3_reset(stmt_);
+  // A damaged file is named by what was read in it: the table, or the statement that names it.
+  const int primary = rc & 0xFF;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+    SqliteError(db_, rc, table_.empty() ? std::string(sqlite3_sql(stmt_)) : "table " + table_);
   SqliteError(db_, rc);
 }
 

@@ -3,14 +3,23 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 #include "data/DBError.h"
+#include "data/Faults.h"
 #include "data/Value.h"
 
 namespace lexhound::detail {
 
 // Raises EDatabaseError with SQLite's message for `rc` on `db` and its extended result code.
 [[noreturn]] void SqliteError(sqlite3* db, int rc, const std::string& context = {});
+// Raises the error SQLite gives for an injected fault of `kind`, as SqliteError would.
+[[noreturn]] void SqliteFault(TFaultKind kind);
+// Raises an injected fault when one is due at `point`.
+inline void SqliteFaultPoint(TFaultPoint point) {
+  if (const std::optional<TFaultKind> fault = FaultDue(point)) [[unlikely]]
+    SqliteFault(*fault);
+}
 
 // An owned prepared statement; finalized on destruction.
 class TSqliteStmt {
@@ -18,7 +27,10 @@ class TSqliteStmt {
   TSqliteStmt() = default;
   // Prepares `sql` on `db` (persistent: it is kept and run many times); raises on failure.
   TSqliteStmt(sqlite3* db, const std::string& sql);
-  TSqliteStmt(TSqliteStmt&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  TSqliteStmt(TSqliteStmt&& other) noexcept
+      : db_(other.db_), stmt_(other.stmt_), table_(std::move(other.table_)) {
+    other.stmt_ = nullptr;
+  }
   TSqliteStmt& operator=(TSqliteStmt&& other) noexcept;
   TSqliteStmt(const TSqliteStmt&) = delete;
   TSqliteStmt& operator=(const TSqliteStmt&) = delete;
@@ -27,6 +39,9 @@ class TSqliteStmt {
   sqlite3_stmt* get() const { return stmt_; }
   explicit operator bool() const { return stmt_ != nullptr; }
   sqlite3* db() const { return db_; }
+  // The table the statement works on, named by the error of a step that finds the file damaged
+  // (without one, the error quotes the statement).
+  void SetTable(std::string table) { table_ = std::move(table); }
 
   // Binds parameter `index` (1-based) from a stored value; `type` picks the storage class (bytes
   // of binary types as a blob, dates as text, booleans as 0/1).
@@ -41,6 +56,7 @@ class TSqliteStmt {
  private:
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
+  std::string table_;
 };
 
 // Resets the statement when the scope ends, also on failure, so that it releases its read lock.
