@@ -5,15 +5,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <string>
 
 #include "SearchWindow.h"
 #include "VisualRig.h"
 #include "visual/lxHints.h"
+#include "visual/lxPrgDlg.h"
 #include "visual/lxRTF.h"
 
 namespace lexhound::test {
@@ -139,6 +142,104 @@ TEST_F(SearchWindowTest, BuildKeepsTheSettingsAndColumnsOfTheIndex) {
   window.QueryEdit()->setText("*ells");
   window.RunSearch();
   EXPECT_EQ(window.HitList()->rowCount(), 1);
+}
+
+// The index as stored: every row of the words table and its stored record locations.
+std::vector<std::string> IndexImage(VisualRig& rig) {
+  std::vector<std::string> image = rig.Rows("SELECT * FROM docs_words ORDER BY rowid");
+  image.push_back("locations");
+  for (std::string& row : rig.Rows("SELECT * FROM lexhound_locations WHERE words = 'docs_words'"))
+    image.push_back(std::move(row));
+  return image;
+}
+
+// The locations the window lists for `query`.
+std::vector<std::string> Hits(gui::TSearchWindow& window, const QString& query) {
+  window.QueryEdit()->setText(query);
+  window.RunSearch();
+  std::vector<std::string> hits;
+  for (int row = 0; row < window.HitList()->rowCount(); ++row)
+    hits.push_back(window.HitList()->item(row, 0)->text().toStdString());
+  return hits;
+}
+
+bool BuildTableLeft(VisualRig& rig) {
+  return rig.Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'docs_words_building'") > 0;
+}
+
+// A build that does not complete, however it ends, leaves the index it would have replaced as it
+// was, searchable, with no build table behind.
+class SearchWindowRebuildTest : public ::testing::Test {
+ protected:
+  SearchWindowRebuildTest() : rig_(VisualRig::Generated(300)) {
+    QStandardPaths::setTestModeEnabled(true);
+    rig_.Make().Execute();
+    rig_.Words().Close();  // the window's build needs the words table to itself
+  }
+  ~SearchWindowRebuildTest() override { ProcessEvents(); }
+  VisualRig rig_;
+};
+
+TEST_F(SearchWindowRebuildTest, ACancelledBuildLeavesTheIndexAsItWas) {
+  const std::vector<std::string> before = IndexImage(rig_);
+  ASSERT_GT(before.size(), 20u);
+  gui::TSearchWindow window(Options(rig_));
+  const std::vector<std::string> hits = Hits(window, "apple pie");
+  ASSERT_FALSE(hits.empty());
+  // A record written since the index was built: a build that completed would find it.
+  rig_.Exec("INSERT INTO docs VALUES (301, 'Late', 'unicorn')");
+
+  bool cancelled = false;
+  QTimer::singleShot(0, [&] {
+    auto* progress = window.findChild<TlxProgressDlg*>();
+    ASSERT_NE(progress, nullptr);
+    progress->CancelButton()->click();
+    cancelled = true;
+  });
+  EXPECT_FALSE(window.BuildIndex());
+  ASSERT_TRUE(cancelled);
+  EXPECT_TRUE(window.Status()->text().startsWith("Build cancelled after"))
+      << window.Status()->text().toStdString();
+  EXPECT_TRUE(window.Status()->text().endsWith("the index is left as it was."));
+
+  EXPECT_EQ(IndexImage(rig_), before);
+  EXPECT_FALSE(BuildTableLeft(rig_));
+  EXPECT_EQ(Hits(window, "apple pie"), hits);
+  EXPECT_TRUE(Hits(window, "unicorn").empty());
+}
+
+TEST_F(SearchWindowRebuildTest, ABuildThatCannotStartLeavesTheIndexAndTheTableInItsWay) {
+  const std::vector<std::string> before = IndexImage(rig_);
+  rig_.Exec("CREATE TABLE docs_words_building (note TEXT)");
+  rig_.Exec("INSERT INTO docs_words_building VALUES ('mine')");
+  gui::TSearchWindow window(Options(rig_));
+  const std::vector<std::string> hits = Hits(window, "salt water");
+  ASSERT_FALSE(hits.empty());
+
+  EXPECT_FALSE(window.BuildIndex());
+  EXPECT_EQ(window.Status()->text().toStdString(),
+            "Build failed: table 'docs_words_building' exists and is not a Lexhound words table; "
+            "choose another --words");
+  EXPECT_EQ(IndexImage(rig_), before);
+  EXPECT_EQ(rig_.Rows("SELECT * FROM docs_words_building"), std::vector<std::string>{"4:mine|"});
+  EXPECT_EQ(Hits(window, "salt water"), hits);
+}
+
+TEST_F(SearchWindowRebuildTest, ACompletedBuildReplacesTheIndex) {
+  const std::vector<std::string> before = IndexImage(rig_);
+  rig_.Exec("INSERT INTO docs VALUES (301, 'Late', 'unicorn')");
+  gui::TSearchWindow window(Options(rig_));
+  ASSERT_TRUE(Hits(window, "unicorn").empty());
+
+  window.QueryEdit()->clear();
+  ASSERT_TRUE(window.BuildIndex()) << window.Status()->text().toStdString();
+  EXPECT_EQ(window.Status()->text().toStdString(), "Index built from 301 records.");
+  EXPECT_FALSE(BuildTableLeft(rig_));
+  EXPECT_NE(IndexImage(rig_), before);
+  EXPECT_EQ(rig_.Scalar("SELECT count(*) FROM docs_words WHERE lxWord LIKE 'unicorn'"), 1);
+  EXPECT_EQ(Hits(window, "unicorn"), std::vector<std::string>{"301"});
+  // The stored record locations went with the finished table.
+  EXPECT_EQ(rig_.Scalar("SELECT highest FROM lexhound_locations WHERE words = 'docs_words'"), 301);
 }
 
 TEST_F(SearchWindowTest, AMissingDatabaseIsAClearError) {

@@ -150,4 +150,21 @@ std::int64_t VisualRig::Scalar(const std::string& sql) {
   return query.Fields(0)->AsLargeInt();
 }
 
+std::vector<std::string> VisualRig::Rows(const std::string& sql) {
+  TSQLiteQuery query(&root_);
+  query.SetDatabase(db_);
+  query.SQL().SetText(sql);
+  std::vector<std::string> rows;
+  for (query.Open(); !query.Eof(); query.Next()) {
+    std::string row;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      TField* field = query.Fields(i);
+      const std::string bytes = field->AsBytes();
+      row += field->IsNull() ? std::string("NULL|") : std::to_string(bytes.size()) + ":" + bytes + "|";
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace lexhound::test

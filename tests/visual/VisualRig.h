@@ -45,6 +45,8 @@ class VisualRig {
   // The integer of the first column of the first row of `sql`.
   std::int64_t Scalar(const std::string& sql);
   std::int64_t WordRows() { return Scalar("SELECT count(*) FROM docs_words"); }
+  // Every row of `sql`, its values' bytes each after its length ("NULL" for a null), in order.
+  std::vector<std::string> Rows(const std::string& sql);
 
   TComponent& Root() { return root_; }
   TSQLiteDatabase& Database() { return *db_; }

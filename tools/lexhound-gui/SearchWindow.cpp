@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "BuildTable.h"
+#include "SQLiteDatabaseFile.h"
 #include "data/DataSource.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Table.h"
@@ -63,8 +65,8 @@ TSearchWindow::TSearchWindow(const TSearchWindowOptions& options, QWidget* paren
   if (!std::filesystem::is_regular_file(options_.database))
     throw std::runtime_error("no database file " + options_.database);
 
-  db_ = MakeOwned<TSQLiteDatabase>(components_);
-  db_->SetDatabaseName(options_.database);
+  file_ = std::make_unique<cli::TSQLiteDatabaseFile>(options_.database);
+  db_ = &file_->Database();
   text_table_ = MakeOwned<TSQLiteTable>(components_);
   text_table_->SetDatabase(db_);
   text_table_->SetTableName(options_.table);
@@ -411,29 +413,33 @@ bool TSearchWindow::BuildIndex() {
     return false;
   }
 
-  TComponent build;
-  auto* text_table = MakeOwned<TSQLiteTable>(build);
-  text_table->SetDatabase(db_);
-  text_table->SetTableName(options_.table);
-  auto* words_table = MakeOwned<TSQLiteTable>(build);
-  words_table->SetDatabase(db_);
-  words_table->SetTableName(options_.words);
-  auto* text = MakeOwned<TlxMakeTextSQLiteLink>(build);
-  text->SetSQLiteTable(text_table);
+  const std::string build_table = cli::BuildTableName(options_.words);
+  const bool had_index = file_->TableExists(options_.words);
+  const QString kept = had_index ? QString("the index is left as it was") : QString("no index written");
+  bool built = false;
+  QString outcome;
+  try {
+    cli::CheckBuildTarget(*file_, options_.words, options_.table, "--words");
+  } catch (const std::exception& e) {
+    SetStatus(QString("Build failed: %1").arg(e.what()));
+    return false;
+  }
+
+  auto build = std::make_unique<TComponent>();
+  TlxTextDataSetLink* text = file_->NewTextLink(*build, options_.table, true);
   text->SetFieldNames(fields);
   text->SetIndexFieldName(key);
-  auto* words = MakeOwned<TlxMakeWordsSQLiteLink>(build);
-  words->SetSQLiteTable(words_table);
+  TlxWordsDataSetLink* words = file_->NewWordsLink(*build, build_table, true);
   words->SetTransactions(1000);
-  auto* make = MakeOwned<TlxMake>(build);
+  auto* make = MakeOwned<TlxMake>(*build);
   make->SetTextLink(text);
   make->SetWordsLink(words);
-  make->SetCache(MakeOwned<TlxCache>(build));
+  make->SetCache(MakeOwned<TlxCache>(*build));
   if (index_ready_) {
     CopyIndexSettings(*search_, *make);
     CopyWordsLayout(*words_link_, *words);
   }
-  auto* progress = MakeOwned<TlxProgressDialog>(build);
+  auto* progress = MakeOwned<TlxProgressDialog>(*build);
   progress->SetEngine(make);
   progress->OnFormCreate = [this, progress](TObject*) {
     TlxProgressDlg* window = progress->Window();
@@ -443,21 +449,35 @@ bool TSearchWindow::BuildIndex() {
 
   CloseIndex();
   build_->setEnabled(false);
-  bool built = false;
-  QString outcome;
   try {
     make->Execute();
-    built = !make->Aborted();
-    outcome = built ? QString("Index built from %1 records.").arg(make->ProcessedCount())
-                    : QString("Build cancelled after %1 records: the index is incomplete until the next build.")
-                          .arg(make->ProcessedCount());
+    const std::int32_t records = make->ProcessedCount();
+    const bool cancelled = make->Aborted();
+    progress->SetEngine(nullptr);
+    build.reset();  // the build table closed before it is dropped or renamed
+    if (cancelled) {
+      file_->DropTable(build_table);
+      outcome = QString("Build cancelled after %1 records: %2.").arg(records).arg(kept);
+    } else {
+      file_->SwapIn(build_table, options_.words);
+      built = true;
+      outcome = QString("Index built from %1 records.").arg(records);
+    }
   } catch (const std::exception& e) {
-    outcome = QString("Build failed: %1").arg(e.what());
+    if (build != nullptr) progress->SetEngine(nullptr);
+    build.reset();
+    outcome = QString("Build failed: %1; %2.").arg(e.what()).arg(kept);
+    try {
+      file_->DropTable(build_table);
+    } catch (const std::exception& drop) {
+      outcome += QString(" The build table %1 is left behind: %2")
+                     .arg(QString::fromStdString(build_table), drop.what());
+    }
   }
-  progress->SetEngine(nullptr);
   OpenIndex();
-  SetStatus(outcome);
-  if (built && !query_->text().trimmed().isEmpty()) RunSearch();
+  // A failure to open the index after the build is the status to show.
+  if (index_ready_ || !built) SetStatus(outcome);
+  if (built && index_ready_ && !query_->text().trimmed().isEmpty()) RunSearch();
   return built;
 }
 

@@ -2,7 +2,8 @@
 
 // The search window: a query line with the hints grid under it while the user types, the hit list
 // (location, rank and a column of the user's choice), the current hit's text with its matching words
-// marked, and a Build button that makes the index again with the progress window.
+// marked, and a Build button that makes the index again with the progress window. The build goes into a
+// table beside the index, as `lexhound make` builds, and replaces the index only once complete.
 
 #include <QMainWindow>
 #include <memory>
@@ -30,6 +31,10 @@ class TlxRichEdit;
 class TlxTextSQLiteLink;
 class TlxWordsSQLiteLink;
 
+namespace cli {
+class TSQLiteDatabaseFile;
+}
+
 namespace gui {
 
 struct TSearchWindowOptions {
@@ -50,7 +55,8 @@ class TSearchWindow : public QMainWindow {
 
   // Searches the query line's text and lists the hits; shows the first one.
   void RunSearch();
-  // Builds the index again with the progress window; false when cancelled or failed.
+  // Builds the index again with the progress window; false when cancelled or failed, which leaves
+  // the index as it was.
   bool BuildIndex();
   // Shows hit `row` of the list (its record in the text pane).
   void ShowHit(int row);
@@ -83,6 +89,8 @@ class TSearchWindow : public QMainWindow {
   void SetStatus(const QString& text);
 
   TSearchWindowOptions options_;
+  // Outlives the components: their tables work on its connection.
+  std::unique_ptr<cli::TSQLiteDatabaseFile> file_;
   TComponent components_;
   TSQLiteDatabase* db_ = nullptr;
   TSQLiteTable* text_table_ = nullptr;
