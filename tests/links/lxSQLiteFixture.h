@@ -95,7 +95,8 @@ class SQLiteRig {
     std::string body;
   };
 
-  explicit SQLiteRig(const std::vector<Doc>& docs = {}, const std::string& text_table = "docs")
+  explicit SQLiteRig(const std::vector<Doc>& docs = {}, const std::string& text_table = "docs",
+                     const std::string& words_table = "words")
       : path_(dir_.File("index.db")) {
     db_ = MakeOwned<TSQLiteDatabase>(root_);
     db_->SetDatabaseName(path_);
@@ -112,7 +113,7 @@ class SQLiteRig {
     text_table_->SetTableName(text_table);
     words_table_ = MakeOwned<TSQLiteTable>(root_);
     words_table_->SetDatabase(db_);
-    words_table_->SetTableName("words");
+    words_table_->SetTableName(words_table);
 
     text_ = MakeOwned<TlxMakeTextSQLiteLink>(root_);
     text_->SetSQLiteTable(text_table_);

@@ -35,44 +35,7 @@ void ProcessEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-namespace {
-std::string Quote(const std::string& text) {
-  std::string q = "'";
-  for (char c : text) q += c == '\'' ? std::string("''") : std::string(1, c);
-  return q + "'";
-}
-}  // namespace
-
-VisualRig::VisualRig(const std::vector<Doc>& docs) : path_(dir_.File("visual.db")) {
-  EnsureApplication();
-  db_ = MakeOwned<TSQLiteDatabase>(root_);
-  db_->SetDatabaseName(path_);
-  Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
-  Exec("BEGIN");
-  for (const Doc& d : docs)
-    Exec("INSERT INTO docs VALUES (" + std::to_string(d.id) + ", " + Quote(d.title) + ", " + Quote(d.body) + ")");
-  Exec("COMMIT");
-
-  text_table_ = MakeOwned<TSQLiteTable>(root_);
-  text_table_->SetDatabase(db_);
-  text_table_->SetTableName("docs");
-  words_table_ = MakeOwned<TSQLiteTable>(root_);
-  words_table_->SetDatabase(db_);
-  words_table_->SetTableName("docs_words");
-
-  text_ = MakeOwned<TlxMakeTextSQLiteLink>(root_);
-  text_->SetSQLiteTable(text_table_);
-  text_->SetFieldNames(TStringList{"title", "body"});
-  text_->SetIndexFieldName("id");
-  words_ = MakeOwned<TlxMakeWordsSQLiteLink>(root_);
-  words_->SetSQLiteTable(words_table_);
-  words_->SetTransactions(1000);
-  cache_ = MakeOwned<TlxCache>(root_);
-  make_ = MakeOwned<TlxMake>(root_);
-  make_->SetTextLink(text_);
-  make_->SetWordsLink(words_);
-  make_->SetCache(cache_);
-}
+VisualRig::VisualRig(const std::vector<Doc>& docs) : rig_(docs, "docs", "docs_words") { EnsureApplication(); }
 
 std::vector<VisualRig::Doc> VisualRig::Generated(int count) {
   static const char* const vocabulary[] = {"apple", "apples", "applied", "pie",   "tart",  "river", "sea",
@@ -94,20 +57,20 @@ std::vector<VisualRig::Doc> VisualRig::Generated(int count) {
 
 TlxSearch& VisualRig::Searcher() {
   if (search_ != nullptr) return *search_;
-  auto* table = MakeOwned<TSQLiteTable>(root_);
-  table->SetDatabase(db_);
+  auto* table = MakeOwned<TSQLiteTable>(Root());
+  table->SetDatabase(&Database());
   table->SetTableName("docs");
-  auto* text = MakeOwned<TlxTextSQLiteLink>(root_);
+  auto* text = MakeOwned<TlxTextSQLiteLink>(Root());
   text->SetSQLiteTable(table);
-  auto* words_table = MakeOwned<TSQLiteTable>(root_);
-  words_table->SetDatabase(db_);
+  auto* words_table = MakeOwned<TSQLiteTable>(Root());
+  words_table->SetDatabase(&Database());
   words_table->SetTableName("docs_words");
-  index_ = MakeOwned<TlxWordsSQLiteLink>(root_);
+  index_ = MakeOwned<TlxWordsSQLiteLink>(Root());
   index_->SetSQLiteTable(words_table);
-  search_ = MakeOwned<TlxSearch>(root_);
+  search_ = MakeOwned<TlxSearch>(Root());
   search_->SetTextLink(text);
   search_->SetWordsLink(index_);
-  search_->SetCache(cache_);
+  search_->SetCache(&Cache());
   return *search_;
 }
 
@@ -126,8 +89,8 @@ TlxWordsSQLiteLink& VisualRig::IndexLink() {
 
 TSQLiteTable& VisualRig::Table() {
   if (shown_ == nullptr) {
-    shown_ = MakeOwned<TSQLiteTable>(root_);
-    shown_->SetDatabase(db_);
+    shown_ = MakeOwned<TSQLiteTable>(Root());
+    shown_->SetDatabase(&Database());
     shown_->SetTableName("docs");
     shown_->Open();
   }
@@ -136,23 +99,23 @@ TSQLiteTable& VisualRig::Table() {
 
 TDataSource& VisualRig::Source() {
   if (source_ == nullptr) {
-    source_ = MakeOwned<TDataSource>(root_);
+    source_ = MakeOwned<TDataSource>(Root());
     source_->SetDataSet(&Table());
   }
   return *source_;
 }
 
 std::int64_t VisualRig::Scalar(const std::string& sql) {
-  TSQLiteQuery query(&root_);
-  query.SetDatabase(db_);
+  TSQLiteQuery query(&Root());
+  query.SetDatabase(&Database());
   query.SQL().SetText(sql);
   query.Open();
   return query.Fields(0)->AsLargeInt();
 }
 
 std::vector<std::string> VisualRig::Rows(const std::string& sql) {
-  TSQLiteQuery query(&root_);
-  query.SetDatabase(db_);
+  TSQLiteQuery query(&Root());
+  query.SetDatabase(&Database());
   query.SQL().SetText(sql);
   std::vector<std::string> rows;
   for (query.Open(); !query.Eof(); query.Next()) {

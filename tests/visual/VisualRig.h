@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/sqlite/Connection.h"
-#include "data/sqlite/Table.h"
-#include "drivers/lxSQLite/lxSQLite.h"
-#include "engine/lxCache.h"
-#include "engine/lxMake.h"
 #include "data/DataSource.h"
+#include "links/lxSQLiteFixture.h"
 #include "search/lxRank.h"
-#include "support/TestSupport.h"
 
 namespace lexhound::test {
 
@@ -31,30 +26,26 @@ void ProcessEvents();
 
 class VisualRig {
  public:
-  struct Doc {
-    std::int32_t id;
-    std::string title;
-    std::string body;
-  };
+  using Doc = SQLiteRig::Doc;
 
   explicit VisualRig(const std::vector<Doc>& docs);
   // `count` generated records with ids 1..count, each a few words from a small vocabulary.
   static std::vector<Doc> Generated(int count);
 
-  void Exec(const std::string& sql) { db_->ExecuteDirect(sql); }
+  void Exec(const std::string& sql) { rig_.Exec(sql); }
   // The integer of the first column of the first row of `sql`.
   std::int64_t Scalar(const std::string& sql);
   std::int64_t WordRows() { return Scalar("SELECT count(*) FROM docs_words"); }
   // Every row of `sql`, its values' bytes each after its length ("NULL" for a null), in order.
   std::vector<std::string> Rows(const std::string& sql);
 
-  TComponent& Root() { return root_; }
-  TSQLiteDatabase& Database() { return *db_; }
-  const std::string& Path() const { return path_; }
-  TlxMake& Make() { return *make_; }
-  TlxCache& Cache() { return *cache_; }
-  TlxMakeTextSQLiteLink& Text() { return *text_; }
-  TlxMakeWordsSQLiteLink& Words() { return *words_; }
+  TComponent& Root() { return rig_.Root(); }
+  TSQLiteDatabase& Database() { return rig_.Db(); }
+  const std::string& Path() const { return rig_.Path(); }
+  TlxMake& Make() { return rig_.Make(); }
+  TlxCache& Cache() { return rig_.Cache(); }
+  TlxMakeTextSQLiteLink& Text() { return rig_.Text(); }
+  TlxMakeWordsSQLiteLink& Words() { return rig_.Words(); }
 
   // A search over the built index and its links (made on first use); Search also runs it.
   TlxSearch& Searcher();
@@ -65,16 +56,8 @@ class VisualRig {
   TDataSource& Source();
 
  private:
-  TempDir dir_;
-  std::string path_;
-  TComponent root_;
-  TSQLiteDatabase* db_ = nullptr;
-  TSQLiteTable* text_table_ = nullptr;
-  TSQLiteTable* words_table_ = nullptr;
-  TlxMakeTextSQLiteLink* text_ = nullptr;
-  TlxMakeWordsSQLiteLink* words_ = nullptr;
-  TlxCache* cache_ = nullptr;
-  TlxMake* make_ = nullptr;
+  // The database, the text table docs, the make links over it and words table docs_words.
+  SQLiteRig rig_;
   TlxSearch* search_ = nullptr;
   TlxWordsSQLiteLink* index_ = nullptr;
   TSQLiteTable* shown_ = nullptr;
