@@ -104,6 +104,27 @@ TMatchingWord* TlxBasicSearch::FindMatchingWord(std::string_view word) {
   return static_cast<TMatchingWord*>(data);
 }
 
+std::vector<TWordSpan> TlxBasicSearch::MatchedWordSpans(std::string_view text) {
+  std::string form(text);
+  std::vector<std::uint32_t> origin;
+  if (Unicode())
+    form = UnicodeWordText(form, false, &origin);  // its bytes lead back to the text's through origin
+  else
+    UpperCaseText(form);
+  const std::int64_t max_len = WordsLink() != nullptr ? WordsLink()->MaxWordLen() : -1;
+  std::vector<TWordSpan> spans;
+  TWordScanner scanner(form, DelimSet());
+  TWordSpan span;
+  while (scanner.Next(span)) {
+    const std::string_view run = std::string_view(form).substr(span.offset, span.length);
+    const TMatchingWord* matched = FindMatchingWord(run.substr(0, CutLength(run, max_len)));
+    if (matched == nullptr || matched->QueryPosition < 0) continue;
+    if (!origin.empty()) span = {origin[span.offset], origin[span.offset + span.length] - origin[span.offset]};
+    spans.push_back(span);
+  }
+  return spans;
+}
+
 void TlxBasicSearch::SetSearchOptions(TSearchOptions value) { search_options_ = value; }
 
 void TlxBasicSearch::BeforeSearch() {

@@ -107,6 +107,10 @@ class TlxBasicSearch : public TlxReadEngine {
   TcvDictionary& MatchingWordsDictionary() { return matching_words_; }
   // The matching-word record of `word`, or null (absent, or present without a record).
   TMatchingWord* FindMatchingWord(std::string_view word);
+  // Where the words of `text` that the last search matched lie, in bytes of `text`: the text in the
+  // engine's form (UTF-8 in the Unicode mode, else the code page), cut into words and to the words
+  // table's width as the index cut them; a word counts as MatchingWords lists it.
+  std::vector<TWordSpan> MatchedWordSpans(std::string_view text);
 
   // --- Settings.
   const std::string& SearchFor() const { return search_for_; }

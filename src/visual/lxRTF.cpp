@@ -352,6 +352,37 @@ bool TlxRichEdit::IsWordChar(QChar c) const {
   return ansi.size() == 1 && !searcher_->DelimSet().Contains(static_cast<unsigned char>(ansi[0]));
 }
 
+std::vector<std::pair<int, int>> TlxRichEdit::Occurrences(const QString& text) const {
+  std::vector<std::pair<int, int>> found;
+  if (searcher_ != nullptr && searcher_->Unicode()) {
+    // The engine cuts the text into words; its byte offsets lead back to the text's characters.
+    const std::string utf8 = text.toStdString();
+    std::vector<int> char_at(utf8.size() + 1);
+    int chars = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      char_at[i] = chars;
+      const auto byte = static_cast<unsigned char>(utf8[i]);
+      if ((byte & 0xC0) != 0x80) chars += byte >= 0xF0 ? 2 : 1;  // beyond the BMP: a surrogate pair
+    }
+    char_at[utf8.size()] = chars;
+    for (const TWordSpan& span : searcher_->MatchedWordSpans(utf8))
+      found.emplace_back(char_at[span.offset], char_at[span.offset + span.length]);
+    return found;
+  }
+  for (int w = 0; w < matching_words_.Count(); ++w) {
+    const QString word = QString::fromStdString(matching_words_.Get(w));
+    if (word.isEmpty()) continue;
+    for (qsizetype p = text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
+         p = text.indexOf(word, p + word.size(), Qt::CaseInsensitive)) {
+      const qsizetype end = p + word.size();
+      const bool starts = p == 0 || !IsWordChar(text[p - 1]);
+      const bool ends = end >= text.size() || !IsWordChar(text[end]);
+      if (starts && ends) found.emplace_back(static_cast<int>(p), static_cast<int>(end));
+    }
+  }
+  return found;
+}
+
 void TlxRichEdit::HighlightWords() {
   positions_.clear();
   QTextDocument* doc = document();
@@ -367,23 +398,13 @@ void TlxRichEdit::HighlightWords() {
 
   const bool updates = updatesEnabled();
   setUpdatesEnabled(false);
-  const QString text = doc->toPlainText().left(kSearchLimit);
-  for (int w = 0; w < matching_words_.Count(); ++w) {
-    const QString word = QString::fromStdString(matching_words_.Get(w));
-    if (word.isEmpty()) continue;
-    for (qsizetype p = text.indexOf(word, 0, Qt::CaseInsensitive); p >= 0;
-         p = text.indexOf(word, p + word.size(), Qt::CaseInsensitive)) {
-      const qsizetype end = p + word.size();
-      const bool starts = p == 0 || !IsWordChar(text[p - 1]);
-      const bool ends = end >= text.size() || !IsWordChar(text[end]);
-      if (!starts || !ends) continue;
-      QTextCursor selection(doc);
-      selection.setPosition(static_cast<int>(p));
-      selection.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
-      setTextCursor(selection);
-      positions_.push_back(static_cast<int>(p));
-      DoHighlight();
-    }
+  for (const auto& [begin, end] : Occurrences(doc->toPlainText().left(kSearchLimit))) {
+    QTextCursor selection(doc);
+    selection.setPosition(begin);
+    selection.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    positions_.push_back(begin);
+    DoHighlight();
   }
   QTextCursor start(doc);
   setTextCursor(start);

@@ -59,7 +59,8 @@ class TlxRichEdit : public QTextEdit {
   const std::vector<int>& Positions() const { return positions_; }
 
   // Marks every whole-word occurrence of MatchingWords (of the search's matching words with a
-  // Searcher, under the search's delimiters).
+  // Searcher, under the search's delimiters; in the Unicode mode the words as the index cut them
+  // from the text).
   void HighlightWords();
   // Loads a blob field's content, when not loaded yet, and marks it.
   void LoadMemo();
@@ -84,6 +85,8 @@ class TlxRichEdit : public QTextEdit {
   // Whether `c` belongs to a word under the rule in force: the search's delimiters with a Searcher,
   // else letters, digits and the underscore.
   bool IsWordChar(QChar c) const;
+  // Start and end (character offsets in `text`) of every whole-word occurrence to mark.
+  std::vector<std::pair<int, int>> Occurrences(const QString& text) const;
   void GoTo(int position);
   void ShowText(const QString& text);
   void Forget(TComponent* component);

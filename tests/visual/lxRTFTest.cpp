@@ -78,6 +78,41 @@ TEST(RichEditMarking, WholeWordsFollowTheSearchDelimiters) {
   }
 }
 
+// In the Unicode mode the index's own tokenizer finds the words: case folding joins "ß" and "SS",
+// each ideograph is a word, and a character beyond the BMP (two UTF-16 units) keeps the marks in place.
+TEST(RichEditMarking, UnicodeIndexMarksWordsAsTheIndexCutThem) {
+  const std::string text = "Straße, STRASSE \U0001F600 straße; Ελλάδα ΕΛΛΆΔΑ 日本語";
+  struct Case {
+    const char* query;
+    std::vector<int> positions;
+    int length;
+  };
+  const Case cases[] = {
+      {"strasse", {0, 8, 19}, 6},
+      {"ελλάδα", {27, 34}, 6},
+      {"本", {42}, 1},
+  };
+  VisualRig rig({{1, "Scripts", text}});
+  rig.Make().SetUnicode(true);
+  rig.Make().Execute();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    TlxSearch& search = rig.Search(c.query);
+    ASSERT_EQ(search.MatchCount(), 1);
+    TlxRichEdit edit;
+    edit.SetSearcher(&search);
+    edit.SetDataSource(&rig.Source());
+    edit.SetDataField("body");
+    EXPECT_EQ(edit.Positions(), c.positions);
+    std::vector<int> bold;
+    for (int p : c.positions) {
+      const std::vector<int> word = Range(p, p == 8 ? 7 : c.length);  // "STRASSE" is the longer form
+      bold.insert(bold.end(), word.begin(), word.end());
+    }
+    EXPECT_EQ(BoldOffsets(edit), bold);
+  }
+}
+
 TEST(RichEditMarking, OwnWordRuleWithoutASearch) {
   struct Case {
     const char* text;

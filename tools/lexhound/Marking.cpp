@@ -1,6 +1,5 @@
 #include "Marking.h"
 
-#include "engine/lxUtils.h"
 #include "platform/Encoding.h"
 
 namespace lexhound::cli {
@@ -28,29 +27,15 @@ std::vector<std::size_t> CharacterOffsets(const std::string& utf8, const std::st
 
 std::vector<TSpan> MatchedSpans(TIndexSession& session, const std::string& utf8) {
   TlxSearch& search = session.Search();
-  std::string text = session.ToEngine(utf8);
+  const std::string text = session.ToEngine(utf8);
+  // In the code page each character is one byte: the spans lead back to the UTF-8 text's bytes.
   std::vector<std::size_t> offsets;
   if (search.Ansi()) {
     offsets = CharacterOffsets(utf8, text);
     if (offsets.empty()) return {};
   }
-  if (search.Unicode()) {
-    // The tokenizer's form of the text has other lengths: its bytes lead back to the text's.
-    std::vector<std::uint32_t> origin;
-    text = UnicodeWordText(text, false, &origin);
-    offsets.assign(origin.begin(), origin.end());
-  } else {
-    search.UpperCaseText(text);
-  }
-  const std::int32_t max_len = session.WordsLink().MaxWordLen();
-  TcvDictionary& matched = search.MatchingWordsDictionary();
   std::vector<TSpan> spans;
-  TWordScanner scanner(text, search.DelimSet());
-  TWordSpan span;
-  while (scanner.Next(span)) {
-    const std::string_view run = std::string_view(text).substr(span.offset, span.length);
-    const std::string_view word = run.substr(0, search.CutLength(run, max_len));
-    if (!matched.Exists(word)) continue;
+  for (const TWordSpan& span : search.MatchedWordSpans(text)) {
     if (offsets.empty()) {
       spans.push_back({span.offset, span.length});
     } else {
