@@ -59,6 +59,7 @@ int RunAppend(const std::vector<std::string>& words) {
   append->SetTextLink(&session.TextLink());
   append->SetWordsLink(&session.WordsLink());
   append->SetCache(MakeOwned<TlxCache>(owner));
+  database->PrepareForBulkWrites();
   TIndexTransaction transaction(*database);
   // The index's settings are read afresh for the append engine; the table's range as it now stands.
   session.TextLink().Reset();

@@ -88,7 +88,7 @@ class TIndexDatabase {
   // Runs `work` in one write transaction, committed when it returns and rolled back when it
   // raises. SQLite tries again while other connections keep the file busy.
   virtual void WriteTransaction(const std::function<void()>& work);
-  // A build is about to write far more than it reads.
+  // A build is about to write far more than it reads, or an append to rewrite much of a words table.
   virtual void PrepareForBulkWrites() {}
   // Several programs are about to read and write the database at once (a queue and its server).
   virtual void PrepareForSharing() {}
