@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "data/DataSet.h"
 #include "platform/Strings.h"
@@ -62,6 +63,13 @@ std::string Quoted(const std::string& text, char quote) {
 }  // namespace
 
 std::string QuoteIdentifier(const std::string& name) { return Quoted(name, '"'); }
+
+bool IsPlainIdentifier(const std::string& name) {
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
+  return true;
+}
 
 std::string QuoteLiteral(const std::string& text, char quote) {
   if (text.find('\0') != std::string::npos) DatabaseError("A text literal cannot hold a NUL character");

@@ -135,6 +135,8 @@ class TCustomConnection : public TComponent {
 
 // `name` as a quoted SQL identifier: in double quotes, inner double quotes doubled.
 std::string QuoteIdentifier(const std::string& name);
+// Whether `name` is a plain SQL identifier: a letter or "_", then letters, digits, "_" and "$".
+bool IsPlainIdentifier(const std::string& name);
 // `text` as an SQL text literal: between two `quote` characters, each one inside doubled, every
 // other byte as it is. Servers must read backslashes in literals as plain characters (PostgreSQL
 // connections see to it). Raises EDatabaseError for a NUL byte, which no SQL text can carry.

@@ -57,7 +57,7 @@ class IndexDatabase : public ::testing::TestWithParam<Backend> {
                  " (lxWord VARCHAR(20) NOT NULL, lxCount INTEGER, lxSize INTEGER, lxBlob " +
                  GetParam().blob_type + ")");
     for (const char* kind : {"lxWord", "lxLike"})
-      db_->Execute("CREATE INDEX " + cli::QuoteName(GetParam().index_name(kind, table)) + " ON " + table +
+      db_->Execute("CREATE INDEX " + QuoteIdentifier(GetParam().index_name(kind, table)) + " ON " + table +
                    " (lxWord)");
     db_->Execute("INSERT INTO " + table + " VALUES (:p1, 1, 4, NULL)", {TValue(word)});
   }

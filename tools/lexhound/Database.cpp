@@ -33,21 +33,8 @@ std::string DefaultWordsTable(const std::string& table) { return table + "_words
 
 bool SameName(const std::string& a, const std::string& b) { return AsciiLower(a) == AsciiLower(b); }
 
-std::string QuoteName(const std::string& name) {
-  std::string quoted = "\"";
-  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
-bool IsPlainName(const std::string& name) {
-  bool plain = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
-  for (const char c : name)
-    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$');
-  return plain;
-}
-
 void CheckPlainName(const std::string& name, const std::string& option, const std::string& kind) {
-  if (!IsPlainName(name))
+  if (!IsPlainIdentifier(name))
     throw TCliError("--" + option + " needs a plain " + kind +
                     " name (letters, digits, _ and $, not first a digit or $), not '" + name + "'");
 }

@@ -22,11 +22,7 @@ namespace lexhound::cli {
 std::string DefaultWordsTable(const std::string& table);
 // Whether two table or column names are the same without regard to ASCII case.
 bool SameName(const std::string& a, const std::string& b);
-// "name" with quotes doubled: a table or column name inside SQL text.
-std::string QuoteName(const std::string& name);
-// Whether `name` is a plain SQL identifier: a letter or "_", then letters, digits, "_" and "$".
-bool IsPlainName(const std::string& name);
-// TCliError naming `option` unless IsPlainName(name); `kind` ("table", "field") says what it names.
+// TCliError naming `option` unless IsPlainIdentifier(name); `kind` ("table", "field") says what it names.
 void CheckPlainName(const std::string& name, const std::string& option, const std::string& kind);
 
 struct TColumn {
@@ -56,7 +52,7 @@ class TIndexDatabase {
   // cannot be used on this engine. Nothing by default: names are used only quoted.
   virtual void CheckName(const std::string& name, const std::string& option, const std::string& kind) const;
   // A table or field name (accepted by CheckName) as it is written into SQL text.
-  virtual std::string SqlName(const std::string& name) const { return QuoteName(name); }
+  virtual std::string SqlName(const std::string& name) const { return QuoteIdentifier(name); }
 
   // --- Catalog.
   virtual bool TableExists(const std::string& table) = 0;

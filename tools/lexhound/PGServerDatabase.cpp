@@ -67,7 +67,7 @@ std::unique_ptr<TCustomQuery> TPGServerDatabase::NewQuery() {
 std::string TPGServerDatabase::SqlName(const std::string& name) const {
   std::string folded = name;
   for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return QuoteName(folded);
+  return QuoteIdentifier(folded);
 }
 
 void TPGServerDatabase::CheckName(const std::string& name, const std::string& option,
@@ -147,8 +147,8 @@ void TPGServerDatabase::SwapIn(const std::string& build, const std::string& word
       if (index.size() < old_suffix.size() ||
           index.compare(index.size() - old_suffix.size(), old_suffix.size(), old_suffix) != 0)
         continue;
-      Execute("ALTER INDEX " + QuoteName(index) + " RENAME TO " +
-              QuoteName(index.substr(0, index.size() - old_suffix.size()) + new_suffix));
+      Execute("ALTER INDEX " + QuoteIdentifier(index) + " RENAME TO " +
+              QuoteIdentifier(index.substr(0, index.size() - old_suffix.size()) + new_suffix));
     }
     MoveLocations(build, words);
     connection_->Commit();

@@ -77,7 +77,7 @@ namespace {
 void CheckQueue(TIndexDatabase& database, const std::string& queue, const std::string& table,
                 const std::string& words) {
   if (queue.empty()) throw TCliError("missing option --queue");
-  if (!IsPlainName(queue) || queue.size() > 64)
+  if (!IsPlainIdentifier(queue) || queue.size() > 64)
     throw TCliError("queue name '" + queue + "' is not a plain name (letters, digits and _, at most 64)");
   if (SameName(queue, table) || SameName(queue, words) ||
       SameName(queue.substr(0, std::strlen(database.SystemPrefix())), database.SystemPrefix()) ||

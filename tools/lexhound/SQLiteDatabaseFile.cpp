@@ -142,8 +142,8 @@ bool TSQLiteDatabaseFile::RenameIndexesInSchema(const std::vector<std::array<std
 void TSQLiteDatabaseFile::SwapIn(const std::string& build, const std::string& words) {
   database_->StartTransaction();
   try {
-    if (TableExists(words)) Execute("DROP TABLE " + QuoteName(words));
-    Execute("ALTER TABLE " + QuoteName(build) + " RENAME TO " + QuoteName(words));
+    if (TableExists(words)) Execute("DROP TABLE " + QuoteIdentifier(words));
+    Execute("ALTER TABLE " + QuoteIdentifier(build) + " RENAME TO " + QuoteIdentifier(words));
     std::vector<std::pair<std::string, std::string>> indexes;
     Select("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = :p1",
            {TValue(words)},
@@ -153,14 +153,14 @@ void TSQLiteDatabaseFile::SwapIn(const std::string& build, const std::string& wo
     for (auto& [name, sql] : indexes) {
       if (name.compare(0, prefix.size(), prefix) != 0) continue;
       const std::string renamed = words + ":" + name.substr(prefix.size());
-      const auto at = sql.find(QuoteName(name));
+      const auto at = sql.find(QuoteIdentifier(name));
       if (at == std::string::npos) throw TCliError("cannot rename index '" + name + "'", kExitFailure);
-      sql.replace(at, QuoteName(name).size(), QuoteName(renamed));
+      sql.replace(at, QuoteIdentifier(name).size(), QuoteIdentifier(renamed));
       renames.push_back({name, renamed, sql});
     }
     if (!RenameIndexesInSchema(renames)) {
       for (const auto& [old_name, new_name, sql] : renames) {
-        Execute("DROP INDEX " + QuoteName(old_name));
+        Execute("DROP INDEX " + QuoteIdentifier(old_name));
         Execute(sql);
       }
     }

@@ -17,13 +17,6 @@ namespace {
 constexpr int kOpenLockSpace = 0x4C58;  // "LX"
 constexpr int kAppendLockSpace = 0x4C59;
 
-bool IsPlainIdentifier(const std::string& name) {
-  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-  for (char c : name)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
-  return true;
-}
-
 // A column or table name part as the server resolves an unquoted name: plain names in lower case.
 std::string QuoteNamePart(const std::string& name) {
   if (!IsPlainIdentifier(name)) return QuoteIdentifier(name);
