@@ -385,6 +385,27 @@ std::map<std::string, QImage> PalettePictures(const std::vector<TPictureSpec>& s
   return pictures;
 }
 
+TPalettePackage::TPalettePackage(std::string name, std::string description, std::string page,
+                                 std::vector<TPaletteItem> items, unsigned colour)
+    : items_(std::move(items)),
+      package_{std::move(name), std::move(description),
+               [this, page] {
+                 std::vector<const TDesignClass*> classes;
+                 for (const TPaletteItem& item : items_) {
+                   classes.push_back(item.Class != nullptr ? &DesignClassOf(*item.Class)
+                                                           : &DeclareDesignClass(item.Name, nullptr, {}));
+                 }
+                 RegisterComponents(page, classes);
+               },
+               [this, colour] {
+                 std::vector<TPictureSpec> specs;
+                 for (const TPaletteItem& item : items_) {
+                   if (item.Picture) specs.push_back({item.Name, item.Glyph});
+                 }
+                 return PalettePictures(specs, colour);
+               }},
+      entry_(package_) {}
+
 // --- Hooks.
 
 namespace {

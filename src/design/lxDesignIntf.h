@@ -191,6 +191,33 @@ class TDesignPackageEntry {
   const TDesignPackage& package_;
 };
 
+// A class of a palette package with the letters of its picture: a component class, or a class known
+// by name alone (its library is not part of the system), optionally without a picture.
+struct TPaletteItem {
+  TPaletteItem(const TClass& cls, std::string glyph) : Class(&cls), Name(cls.Name()), Glyph(std::move(glyph)) {}
+  TPaletteItem(std::string name, std::string glyph, bool picture = true)
+      : Name(std::move(name)), Glyph(std::move(glyph)), Picture(picture) {}
+  const TClass* Class = nullptr;
+  std::string Name;
+  std::string Glyph;
+  bool Picture = true;
+};
+
+// A package that only puts classes on one palette page, as a driver's package does. Declare one as
+// a static object in the package's library:
+//   const TPalettePackage package("lxRegFF", "... FlashFiler Drivers", "FlashFiler Client", {...}, colour);
+class TPalettePackage {
+ public:
+  TPalettePackage(std::string name, std::string description, std::string page, std::vector<TPaletteItem> items,
+                  unsigned colour);
+  const TDesignPackage& Package() const { return package_; }
+
+ private:
+  std::vector<TPaletteItem> items_;
+  TDesignPackage package_;
+  TDesignPackageEntry entry_;
+};
+
 // A 24 by 24 palette picture in 16 colours: a frame in `colour` (0xRRGGBB) around the letters `glyph`.
 QImage PalettePicture(const std::string& glyph, unsigned colour);
 // The pictures of a package: one per class, named after the class in capitals.

@@ -4,6 +4,9 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
+#include "data/sqlite/Connection.h"
+#include "data/sqlite/Query.h"
+#include "data/sqlite/Table.h"
 #include "design/lxDesign.h"
 #include "engine/lxAccept.h"
 #include "engine/lxAppend.h"
@@ -200,6 +203,12 @@ void DeclareLinkClasses() {
               [](TCustomTable& o, const std::string& v) { o.SetTableName(v); });
   Declare<TCustomQuery>().Strings("SQL", [](TCustomQuery& o) { return Lines(o.SQL()); },
                                   [](TCustomQuery& o, const std::vector<std::string>& v) { o.SQL().Assign(ListOf(v)); });
+  Declare<TSQLiteDatabase>().String("DatabaseName", [](TSQLiteDatabase& o) { return o.DatabaseName(); },
+                                    [](TSQLiteDatabase& o, const std::string& v) { o.SetDatabaseName(v); });
+  Declare<TSQLiteTable>().Reference<TSQLiteDatabase>("Database", [](TSQLiteTable& o) { return o.Database(); },
+                                                     [](TSQLiteTable& o, TSQLiteDatabase* v) { o.SetDatabase(v); });
+  Declare<TSQLiteQuery>().Reference<TSQLiteDatabase>("Database", [](TSQLiteQuery& o) { return o.Database(); },
+                                                     [](TSQLiteQuery& o, TSQLiteDatabase* v) { o.SetDatabase(v); });
   Declare<TDataSource>().Reference<TDataSet>("DataSet", [](TDataSource& o) { return o.DataSet(); },
                                              [](TDataSource& o, TDataSet* v) { o.SetDataSet(v); });
   Declare<TlxWordsDataSetLink>()

@@ -46,6 +46,37 @@ const std::vector<PackageCase>& PackageCases() {
        {"TlxMake", "TlxUpdate", "TlxSearch", "TlxCache", "TlxMatchMaker", "TlxProgressDialog", "TlxAccept", "TlxRichEdit",
         "TlxHints", "TlxClientUpdate", "TlxServerUpdate", "TlxController", "TlxConvert", "TlxAppend", "TlxUpdateDialog"},
        {"TLXBITS", "TLXTABLE"}},
+      {"lxRegSQLite",
+       "Corvale Labs Lexhound 2 SQLite Drivers",
+       "SQLite",
+       {"TlxMakeTextSQLiteLink", "TlxMakeWordsSQLiteLink", "TlxTextSQLiteLink", "TlxWordsSQLiteLink", "TlxSQLiteTable"},
+       {}},
+      {"lxRegSQLiteSQL",
+       "Corvale Labs Lexhound 2 SQLite SQL Drivers",
+       "SQLite",
+       {"TlxMakeTextSQLiteSQLLink", "TlxMakeWordsSQLiteSQLLink", "TlxTextSQLiteSQLLink", "TlxWordsSQLiteSQLLink"},
+       {}},
+      {"lxRegPG",
+       "Corvale Labs Lexhound 2 PostgreSQL Drivers",
+       "PostgreSQL",
+       {"TlxMakeTextPGLink", "TlxMakeWordsPGLink", "TlxTextPGLink", "TlxWordsPGLink", "TlxPGQuery"},
+       {}},
+      {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
+      {"lxRegTpz",
+       "Corvale Labs Lexhound 2 Topaz Drivers",
+       "SSI",
+       {"TlxMakeTextTopazLink", "TlxMakeWordsTopazLink", "TlxTextTopazLink", "TlxWordsTopazLink", "TlxTzDbf"},
+       {}},
+      {"lxRegApo",
+       "Corvale Labs Lexhound 2 Apollo Drivers",
+       "Apollo",
+       {"TlxMakeTextApolloLink", "TlxMakeWordsApolloLink", "TlxTextApolloLink", "TlxWordsApolloLink", "TlxApolloTable"},
+       {}},
+      {"lxRegOE",
+       "Corvale Labs Lexhound 2 ODBC Express Drivers",
+       "ODBCExpress",
+       {"TlxMakeTextOELink", "TlxMakeWordsOELink", "TlxTextOELink", "TlxWordsOELink", "TlxOEDataSet"},
+       {}},
   };
   return cases;
 }
@@ -77,6 +108,47 @@ TEST(DesignPackages, EachRegistersItsPageAndClassesInOrderWithAPicturePerClass) 
       EXPECT_GT(image.colorCount(), 1) << name;
     }
     EXPECT_EQ(pictures, expected);
+  }
+}
+
+// The BDE package's classes are known by name alone, and TlxTable, which the engine's package
+// pictures, has no picture here.
+TEST(DesignPackages, BorlandDriversAreRegisteredByNameWithoutATableClassPicture) {
+  const TDesignPackage* package = Package("lxRegBor");
+  ASSERT_NE(package, nullptr);
+  EXPECT_EQ(package->Description, "Corvale Labs Lexhound 2 Borland Drivers");
+  PackageRegistration loaded(*package);
+  ASSERT_EQ(loaded.registry.Pages().size(), 1u);
+  EXPECT_EQ(loaded.registry.Pages()[0].Page, "LH2 Drivers");
+  std::vector<std::string> names;
+  for (const TDesignClass* cls : loaded.registry.Pages()[0].Classes) {
+    names.push_back(cls->Name());
+    EXPECT_FALSE(cls->CanCreate());
+    EXPECT_EQ(cls->Class(), nullptr);
+  }
+  const std::vector<std::string> expected = {
+      "TlxMakeTextTableLink", "TlxMakeWordsTableLink", "TlxTextTableLink",   "TlxWordsTableLink",  "TlxMakeTextBDELink",
+      "TlxMakeWordsBDELink",  "TlxTextBDELink",        "TlxWordsBDELink",    "TlxMakeTextQueryLink", "TlxMakeWordsQueryLink",
+      "TlxTextQueryLink",     "TlxWordsQueryLink",     "TlxTable"};
+  EXPECT_EQ(names, expected);
+  const auto pictures = package->Pictures();
+  EXPECT_EQ(pictures.size(), 12u);
+  EXPECT_EQ(pictures.count("TLXTABLE"), 0u);
+  EXPECT_EQ(pictures.count("TLXWORDSQUERYLINK"), 1u);
+  TComponent form;
+  EXPECT_THROW(loaded.registry.FindClass("TlxTable")->Create(&form, nullptr), Exception);
+}
+
+// Packages that share a page add to it instead of making a second one.
+TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
+  std::set<std::string> pages;
+  for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
+    EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
+  }
+  EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "PostgreSQL", "Data Access", "LH2 Drivers", "SSI",
+                                          "Apollo", "ODBCExpress"}));
+  for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
+    if (entry.Page == "SQLite") EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
   }
 }
 
