@@ -148,7 +148,9 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "PostgreSQL", "Data Access", "LH2 Drivers", "SSI",
                                           "Apollo", "ODBCExpress"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
-    if (entry.Page == "SQLite") EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
+    if (entry.Page == "SQLite") {
+      EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
+    }
   }
 }
 
