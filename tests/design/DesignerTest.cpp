@@ -320,5 +320,22 @@ TEST_F(Designer, PaletteShowsEveryPageAndAClickOnTheFormPlacesTheArmedClass) {
   EXPECT_EQ(window_.Form().Items().size(), 1u);
 }
 
+TEST(DesignLibraries, LoadsEveryPackageLibraryOfAFolderAndReportsTheOnesThatFail) {
+  LoadedRegistry();
+  const std::size_t packages = DesignPackages().size();
+  // The packages beside the design library are the ones this test links: loading them adds none twice.
+  EXPECT_EQ(LoadDesignLibraries(DesignLibraryFolder()), std::vector<std::string>{});
+  EXPECT_EQ(DesignPackages().size(), packages);
+  TempDir dir;
+  {
+    TFileStream junk(dir.File("liblxRegBroken.so"), TFileMode::fmCreate);
+    junk.Write("not a library", 13);
+  }
+  const auto failures = LoadDesignLibraries(dir.Path().string());
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("liblxRegBroken.so"), std::string::npos);
+  EXPECT_EQ(DesignPackages().size(), packages);
+}
+
 }  // namespace
 }  // namespace lexhound::test

@@ -131,6 +131,13 @@ TEST_F(ListDialogs, ControllerFieldNamesChangeOnlyWhenTheDialogEndsModified) {
        },
        {"Contents", "DBName;20", "Location", "TableName;205"},
        1},
+      {"typed, Esc on the window",
+       [](TFieldNamesForm& f) {
+         TypeText(*f.edContents, "x");
+         Type(f, Qt::Key_Escape);
+       },
+       defaults,
+       0},
       {"typed, Esc",
        [](TFieldNamesForm& f) {
          TypeText(*f.edContents, "x");

@@ -92,6 +92,12 @@ TEST_F(FieldNamesEditor, AnyChangeGivesTheChoiceInAlphabeticalOrder) {
          EXPECT_FALSE(f.Modified);
        },
        "title;body", 0},
+      {"Esc on the window itself",
+       [&](TFieldsForm& f) {
+         f.Toggle(Row(f, "id"));
+         Type(f, Qt::Key_Escape);
+       },
+       "title;body", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

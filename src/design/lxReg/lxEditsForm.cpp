@@ -16,6 +16,7 @@ TEditsForm::TEditsForm(QWidget* parent) : QDialog(parent), popup_menu_(new QMenu
   popup_menu_->addAction("Defaults", this, [this] { LoadDefaults(); });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { popup_menu_->popup(mapToGlobal(pos)); });
+  installEventFilter(this);
 }
 
 bool TEditsForm::EditList(TStrings& list) {

@@ -71,6 +71,7 @@ TFieldsForm::TFieldsForm(QWidget* parent) : QDialog(parent) {
   connect(lbFieldNames, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { Toggle(lbFieldNames->row(item)); });
   lbFieldNames->installEventFilter(this);
+  installEventFilter(this);
 }
 
 void TFieldsForm::FieldNamesSetup(const TStrings& current) {
