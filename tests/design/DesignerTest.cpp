@@ -2,6 +2,7 @@
 // loaded and run over a real SQLite database; and the stored form itself.
 
 #include <QApplication>
+#include <filesystem>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
@@ -328,9 +329,11 @@ TEST(DesignLibraries, LoadsEveryPackageLibraryOfAFolderAndReportsTheOnesThatFail
   EXPECT_EQ(DesignPackages().size(), packages);
   TempDir dir;
   {
-    TFileStream junk(dir.File("liblxRegBroken.so"), TFileMode::fmCreate);
+    TFileStream junk(dir.File("liblxRegBroken.so.2.2"), TFileMode::fmCreate);
     junk.Write("not a library", 13);
   }
+  // A library is tried once, under its versioned name or through the link to it.
+  std::filesystem::create_symlink("liblxRegBroken.so.2.2", dir.File("liblxRegBroken.so"));
   const auto failures = LoadDesignLibraries(dir.Path().string());
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("liblxRegBroken.so"), std::string::npos);

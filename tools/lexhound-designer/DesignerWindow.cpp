@@ -30,9 +30,15 @@ namespace lexhound {
 
 std::vector<std::string> LoadDesignLibraries(const std::string& folder) {
   std::vector<std::string> failures;
-  const QStringList files = QDir(QString::fromStdString(folder)).entryList({"liblxReg*.so"}, QDir::Files, QDir::Name);
-  for (const QString& file : files) {
-    const std::string path = QDir(QString::fromStdString(folder)).filePath(file).toStdString();
+  // A runtime installation holds the versioned names only; each library is loaded once, whatever
+  // names lead to it.
+  const QDir dir(QString::fromStdString(folder));
+  QStringList paths;
+  for (const QFileInfo& file : dir.entryInfoList({"liblxReg*.so", "liblxReg*.so.*"}, QDir::Files, QDir::Name)) {
+    if (!paths.contains(file.canonicalFilePath())) paths << file.canonicalFilePath();
+  }
+  for (const QString& file : paths) {
+    const std::string path = file.toStdString();
     // Kept loaded for the life of the process: the registry refers to the package's classes.
     if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL) == nullptr) failures.push_back(path + ": " + dlerror());
   }

@@ -23,7 +23,8 @@ class QToolButton;
 
 namespace lexhound {
 
-// Loads every design package library (lib<unit>.so of a registration unit lxReg...) in `folder`;
+// Loads every design package library (lib<unit>.so, or its versioned name, of a registration unit
+// lxReg...) in `folder`;
 // returns the files that failed to load with their reasons.
 std::vector<std::string> LoadDesignLibraries(const std::string& folder);
 // The folder of the design interfaces library, where the packages are installed beside it.
