@@ -264,8 +264,7 @@ void TCharProperty::SetValue(const std::string& value) {
   std::int64_t code = 0;
   if (value.size() == 1) {
     code = static_cast<unsigned char>(value[0]);
-  } else if (value.size() > 1 && value[0] == '#' && ParseInteger(value.substr(1), code) && code >= 0 && code <= 255) {
-  } else {
+  } else if (value.size() < 2 || value[0] != '#' || !ParseInteger(value.substr(1), code) || code < 0 || code > 255) {
     RaiseInvalidPropertyValue();
   }
   SetPropValue(code);

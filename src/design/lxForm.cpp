@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <limits>
-#include <map>
+#include <utility>
 
 #include "platform/Cleanup.h"
 #include "platform/Filer.h"
@@ -126,7 +126,11 @@ void TDesignForm::Clear() {
 }
 
 TFormItem* TDesignForm::Find(const std::string& name) {
-  for (TFormItem& item : items_) {
+  return const_cast<TFormItem*>(std::as_const(*this).Find(name));
+}
+
+const TFormItem* TDesignForm::Find(const std::string& name) const {
+  for (const TFormItem& item : items_) {
     if (SameName(item.Object.Name(), name)) return &item;
   }
   return nullptr;
@@ -152,7 +156,7 @@ std::string TDesignForm::FreeName(const TDesignClass& cls) const {
   if (base.size() > 1 && (base[0] == 'T' || base[0] == 't')) base.erase(0, 1);
   for (int n = 1;; ++n) {
     std::string name = base + std::to_string(n);
-    if (const_cast<TDesignForm*>(this)->Find(name) == nullptr) return name;
+    if (Find(name) == nullptr) return name;
   }
 }
 

@@ -58,6 +58,7 @@ class TDesignForm {
   void Remove(const TDesignObject& object);
   void Clear();
   TFormItem* Find(const std::string& name);
+  const TFormItem* Find(const std::string& name) const;
   TFormItem* Find(const TDesignObject& object);
   // The components that a reference to `cls` may point to, in form order.
   std::vector<TComponent*> ComponentsOf(const TClass& cls) const;
