@@ -429,13 +429,14 @@ int main(int argc, char** argv) {
   g_plain = std::make_unique<Lexhound>(plain);
   if (with_pairs) g_pairs = std::make_unique<Lexhound>(pairs);
   g_fts = std::make_unique<Fts5>(plain);
-  g_xapian = std::make_unique<XapianPeer>(corpus, dir + "/xapian");
+  // LEXHOUND_BENCH_XAPIAN=0 leaves Xapian out (its database is built anew each run).
+  if (Env("LEXHOUND_BENCH_XAPIAN", "1") != "0") g_xapian = std::make_unique<XapianPeer>(corpus, dir + "/xapian");
 
   for (const std::string& cls : g_class_order) {
     benchmark::RegisterBenchmark(("fts5/" + cls).c_str(), [cls](benchmark::State& s) {
       RunClass(s, g_fts.get(), "fts5/" + cls, cls);
     });
-    if (cls != "suffix") {
+    if (g_xapian && cls != "suffix") {
       benchmark::RegisterBenchmark(("xapian/" + cls).c_str(), [cls](benchmark::State& s) {
         RunClass(s, g_xapian.get(), "xapian/" + cls, cls);
       });
