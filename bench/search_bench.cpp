@@ -1,5 +1,6 @@
-// End-to-end search against SQLite FTS5, per query class of make-queries: the median time of one
-// query, fetching the matching keys, on each engine, and their ratio measured in the same run.
+// End-to-end search against SQLite FTS5 and Xapian, per query class of make-queries: the time of
+// one query fetching the matching keys on each engine (per query its median over the runs, then the
+// median, mean and maximum over the queries of the class), and their ratios measured in the same run.
 //
 // Environment: LEXHOUND_CORPUS, the corpus database of make-corpus (docs(id, title, body));
 // LEXHOUND_QUERIES, the query TSV of make-queries (class<TAB>query); optional LEXHOUND_EXPECT, the
@@ -9,7 +10,14 @@
 // Two indexes are built over copies of the corpus: one plain and one with word pairs, both with a
 // reverse-word index. Words are runs of letters and digits, as FTS5's unicode61 tokenizer sees
 // them. FTS5 gets an external-content table over the same docs, and a trigram table for the suffix
-// class (FTS5 has no suffix index: its substring search over trigrams is the comparison).
+// class (FTS5 has no suffix index: its substring search over trigrams is the comparison). Xapian
+// gets a database built once per run from the same docs by its default term generator (no stemmer,
+// positions kept, title and body apart); document ids are the docs' ids. Xapian has no suffix index.
+//
+// One class is made here from the query file: "ranked", the first 10 hits of an OR of two words (an
+// or2 query) or of three (every other one gets the first word of the and2 query of the same row),
+// ranked: ours by the weighted count of matching words in each hit (rmCount), FTS5 by bm25
+// (ORDER BY rank LIMIT 10), Xapian by its default BM25 weighting (the first 10 of its match set).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,9 +30,12 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <xapian.h>
 
 #include "CorpusMake.h"
 #include "search/lxRank.h"
@@ -40,10 +51,35 @@ struct Query {
   long expected = -1;
 };
 
+constexpr const char* kRanked = "ranked";
+constexpr std::size_t kRankedHits = 10;
+
+// Over the queries of one class, each query's median time.
+struct ClassTimes {
+  double median = 0;
+  double mean = 0;
+  double max = 0;
+};
+
 std::map<std::string, std::vector<Query>> g_queries;
 std::vector<std::string> g_class_order;
-std::map<std::string, double> g_median_us;  // "<engine>/<class>" -> median microseconds
+std::map<std::string, ClassTimes> g_times;               // "<engine>/<class>" -> microseconds
+std::map<std::string, std::vector<long>> g_hit_counts;  // "<engine>/<class>" -> per query
 std::map<std::string, int> g_mismatches;
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char c : text + " ") {
+    if (c == ' ') {
+      if (!w.empty()) words.push_back(w);
+      w.clear();
+    } else {
+      w += c;
+    }
+  }
+  return words;
+}
 
 std::string Env(const char* name, const char* fallback = "") {
   const char* v = std::getenv(name);
@@ -106,14 +142,22 @@ struct Lexhound : bench::TCorpusSearch {
   using TCorpusSearch::TCorpusSearch;
 
   long Run(const Query& q, std::vector<std::int32_t>& keys) {
+    const bool ranked = q.cls == kRanked;
     TSearchLogic logic = TSearchLogic::slAnd;
-    if (q.cls == "or2") logic = TSearchLogic::slOr;
+    if (q.cls == "or2" || ranked) logic = TSearchLogic::slOr;
     if (q.cls == "not1") logic = TSearchLogic::slNot;
     if (q.cls.rfind("phrase", 0) == 0) logic = TSearchLogic::slPhrase;
     search->SetSearchLogic(logic);
+    search->SetRankMode(ranked ? TRankMode::rmCount : TRankMode::rmNone);
     search->SetSearchFor(q.text);
     search->Execute();
-    search->MatchingLocations(&keys);
+    if (!ranked) {
+      search->MatchingLocations(&keys);
+      return static_cast<long>(keys.size());
+    }
+    keys.clear();
+    for (bool found = search->FindFirst(); found && keys.size() < kRankedHits; found = search->FindNext())
+      keys.push_back(search->TextLink()->GetLocation());
     return static_cast<long>(keys.size());
   }
 };
@@ -123,6 +167,7 @@ struct Fts5 {
   sqlite3_stmt* match = nullptr;
   sqlite3_stmt* negate = nullptr;
   sqlite3_stmt* trigram = nullptr;
+  sqlite3_stmt* ranked = nullptr;
 
   explicit Fts5(const std::string& path) {
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -132,26 +177,24 @@ struct Fts5 {
     sqlite3_prepare_v2(db, "SELECT id FROM docs WHERE id NOT IN (SELECT rowid FROM fts WHERE fts MATCH ?)", -1,
                        &negate, nullptr);
     sqlite3_prepare_v2(db, "SELECT rowid FROM tri WHERE tri MATCH ?", -1, &trigram, nullptr);
+    sqlite3_prepare_v2(db, ("SELECT rowid FROM fts WHERE fts MATCH ? ORDER BY rank LIMIT " +
+                            std::to_string(kRankedHits)).c_str(), -1, &ranked, nullptr);
   }
   ~Fts5() {
     sqlite3_finalize(match);
     sqlite3_finalize(negate);
     sqlite3_finalize(trigram);
+    sqlite3_finalize(ranked);
     sqlite3_close(db);
   }
 
   static std::string Expression(const Query& q) {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : q.text + " ") {
-      if (c == ' ') {
-        if (!w.empty()) words.push_back(w);
-        w.clear();
-      } else {
-        w += c;
-      }
+    const std::vector<std::string> words = Words(q.text);
+    if (q.cls == "or2" || q.cls == kRanked) {
+      std::string expr;
+      for (const std::string& word : words) expr += (expr.empty() ? "\"" : " OR \"") + word + "\"";
+      return expr;
     }
-    if (q.cls == "or2") return "\"" + words[0] + "\" OR \"" + words[1] + "\"";
     if (q.cls == "and2") return "\"" + words[0] + "\" AND \"" + words[1] + "\"";
     if (q.cls.rfind("phrase", 0) == 0) return "\"" + q.text + "\"";
     if (q.cls == "prefix") return "\"" + q.text.substr(0, q.text.size() - 1) + "\" *";
@@ -160,7 +203,10 @@ struct Fts5 {
   }
 
   long Run(const Query& q, std::vector<std::int32_t>& keys) {
-    sqlite3_stmt* stmt = q.cls == "not1" ? negate : q.cls == "suffix" ? trigram : match;
+    sqlite3_stmt* stmt = q.cls == "not1"     ? negate
+                         : q.cls == "suffix" ? trigram
+                         : q.cls == kRanked  ? ranked
+                                             : match;
     const std::string expr = Expression(q);
     sqlite3_reset(stmt);
     sqlite3_bind_text(stmt, 1, expr.c_str(), static_cast<int>(expr.size()), SQLITE_TRANSIENT);
@@ -170,9 +216,72 @@ struct Fts5 {
   }
 };
 
+// Xapian over a database it builds at `path` from the corpus (replacing what is there).
+struct XapianPeer {
+  Xapian::Database db;
+  Xapian::Enquire all;
+  Xapian::Enquire ranked;
+
+  static Xapian::Database Build(const std::string& corpus, const std::string& path) {
+    const auto start = Clock::now();
+    {
+      Xapian::WritableDatabase out(path, Xapian::DB_CREATE_OR_OVERWRITE);
+      Xapian::TermGenerator terms;
+      sqlite3* db = nullptr;
+      sqlite3_open_v2(corpus.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+      sqlite3_stmt* rows = nullptr;
+      sqlite3_prepare_v2(db, "SELECT id, title, body FROM docs", -1, &rows, nullptr);
+      while (sqlite3_step(rows) == SQLITE_ROW) {
+        Xapian::Document doc;
+        terms.set_document(doc);
+        for (int column : {1, 2}) {
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
+          if (text != nullptr) terms.index_text(text);
+          // Keeps a phrase from running from the title into the body.
+          terms.increase_termpos();
+        }
+        out.replace_document(static_cast<Xapian::docid>(sqlite3_column_int(rows, 0)), doc);
+      }
+      sqlite3_finalize(rows);
+      sqlite3_close(db);
+      out.commit();
+    }
+    std::fprintf(stderr, "search_bench: built Xapian database in %.1f s\n",
+                 std::chrono::duration<double>(Clock::now() - start).count());
+    return Xapian::Database(path);
+  }
+
+  XapianPeer(const std::string& corpus, const std::string& path) : db(Build(corpus, path)), all(db), ranked(db) {
+    // Every match, unweighted, in id order: the set of keys, as the other engines give it.
+    all.set_weighting_scheme(Xapian::BoolWeight());
+    all.set_docid_order(Xapian::Enquire::ASCENDING);
+  }
+
+  static Xapian::Query Expression(const Query& q) {
+    const std::vector<std::string> words = Words(q.text);
+    const auto terms = [&words](Xapian::Query::op op) { return Xapian::Query(op, words.begin(), words.end()); };
+    if (q.cls == "or2" || q.cls == kRanked) return terms(Xapian::Query::OP_OR);
+    if (q.cls.rfind("phrase", 0) == 0) return terms(Xapian::Query::OP_PHRASE);
+    if (q.cls == "prefix") return {Xapian::Query::OP_WILDCARD, q.text.substr(0, q.text.size() - 1)};
+    if (q.cls == "not1") return {Xapian::Query::OP_AND_NOT, Xapian::Query::MatchAll, Xapian::Query(q.text)};
+    return terms(Xapian::Query::OP_AND);
+  }
+
+  long Run(const Query& q, std::vector<std::int32_t>& keys) {
+    const bool top = q.cls == kRanked;
+    Xapian::Enquire& enquire = top ? ranked : all;
+    enquire.set_query(Expression(q));
+    const Xapian::MSet matches = enquire.get_mset(0, top ? kRankedHits : db.get_doccount());
+    keys.clear();
+    for (auto it = matches.begin(); it != matches.end(); ++it) keys.push_back(static_cast<std::int32_t>(*it));
+    return static_cast<long>(keys.size());
+  }
+};
+
 std::unique_ptr<Lexhound> g_plain;
 std::unique_ptr<Lexhound> g_pairs;
 std::unique_ptr<Fts5> g_fts;
+std::unique_ptr<XapianPeer> g_xapian;
 
 template <typename Engine>
 void RunClass(benchmark::State& state, Engine* engine, const std::string& key, const std::string& cls) {
@@ -188,14 +297,15 @@ void RunClass(benchmark::State& state, Engine* engine, const std::string& key, c
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     samples[i % queries.size()].push_back(us);
     hits += n;
-    if (q.expected >= 0 && n != q.expected && i < queries.size() && key.rfind("fts5", 0) != 0) {
+    if (i < queries.size()) g_hit_counts[key].push_back(n);
+    if (q.expected >= 0 && n != q.expected && i < queries.size() && key.rfind("lexhound", 0) == 0) {
       ++g_mismatches[key];
       std::fprintf(stderr, "search_bench: %s '%s': %ld hits, expected %ld\n", key.c_str(), q.text.c_str(), n,
                    q.expected);
     }
     ++i;
   }
-  // Per query its median, then the median over the queries.
+  // Per query its median, then the median, mean and maximum over the queries.
   std::vector<double> per_query;
   for (auto& s : samples) {
     if (s.empty()) continue;
@@ -203,9 +313,15 @@ void RunClass(benchmark::State& state, Engine* engine, const std::string& key, c
     per_query.push_back(s[s.size() / 2]);
   }
   std::sort(per_query.begin(), per_query.end());
-  const double median = per_query.empty() ? 0 : per_query[per_query.size() / 2];
-  g_median_us[key] = median;
-  state.counters["median_us"] = median;
+  ClassTimes& times = g_times[key];
+  if (!per_query.empty()) {
+    times.median = per_query[per_query.size() / 2];
+    times.mean = std::accumulate(per_query.begin(), per_query.end(), 0.0) / static_cast<double>(per_query.size());
+    times.max = per_query.back();
+  }
+  state.counters["median_us"] = times.median;
+  state.counters["mean_us"] = times.mean;
+  state.counters["max_us"] = times.max;
   state.counters["hits_per_query"] = i > 0 ? static_cast<double>(hits) / static_cast<double>(i) : 0;
 }
 
@@ -235,7 +351,61 @@ bool LoadQueries(const std::string& path, const std::string& expect_path) {
       if (at < qs.size()) qs[at].expected = std::stol(line.substr(b + 1));
     }
   }
+  const std::vector<Query>& or2 = g_queries["or2"];
+  const std::vector<Query>& and2 = g_queries["and2"];
+  for (std::size_t i = 0; i < or2.size(); ++i) {
+    std::string text = or2[i].text;
+    if (i % 2 == 1 && i < and2.size()) text += " " + Words(and2[i].text)[0];
+    if (i == 0) g_class_order.push_back(kRanked);
+    g_queries[kRanked].push_back(Query{kRanked, text});
+  }
   return true;
+}
+
+std::string Figures(const ClassTimes& t) {
+  char out[64];
+  std::snprintf(out, sizeof out, "%.1f / %.1f / %.1f", t.median, t.mean, t.max);
+  return out;
+}
+
+// Ours against a peer, or empty when the peer did not run the class.
+std::string Ratios(const ClassTimes& ours, const std::string& peer, bool& over) {
+  const auto found = g_times.find(peer);
+  if (found == g_times.end() || found->second.median <= 0) return "n/a";
+  const ClassTimes& theirs = found->second;
+  const double r[3] = {ours.median / theirs.median, ours.mean / theirs.mean, ours.max / theirs.max};
+  for (double x : r) over = over || x > 1.0;
+  char out[64];
+  std::snprintf(out, sizeof out, "%.2f / %.2f / %.2f", r[0], r[1], r[2]);
+  return out;
+}
+
+// The rows of the results table: per class and index, median / mean / maximum of the queries'
+// median times in microseconds, and the ratios against each peer.
+void PrintTable() {
+  for (const std::string& cls : g_class_order) {
+    for (const char* engine : {"lexhound", "lexhound-pairs"}) {
+      const std::string key = std::string(engine) + "/" + cls;
+      if (!g_times.count(key)) continue;
+      const ClassTimes& ours = g_times[key];
+      bool over = false;
+      const std::string to_fts = Ratios(ours, "fts5/" + cls, over);
+      const std::string to_xapian = Ratios(ours, "xapian/" + cls, over);
+      const std::string goal = cls == "suffix" ? "comparison only" : over ? "<= 1.0 NOT met" : "<= 1.0 met";
+      std::string expected;
+      const std::vector<Query>& queries = g_queries[cls];
+      if (!queries.empty() && queries[0].expected >= 0)
+        expected = std::to_string(queries.size() - static_cast<std::size_t>(g_mismatches[key])) + "/" +
+                   std::to_string(queries.size());
+      const auto peer = [&](const std::string& name) {
+        return g_times.count(name + "/" + cls) ? Figures(g_times[name + "/" + cls]) : std::string("n/a");
+      };
+      std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", cls.c_str(),
+                  std::string(engine) == "lexhound" ? "words" : "word pairs", Figures(ours).c_str(),
+                  peer("fts5").c_str(), peer("xapian").c_str(), to_fts.c_str(), to_xapian.c_str(), goal.c_str(),
+                  expected.c_str());
+    }
+  }
 }
 
 }  // namespace
@@ -259,11 +429,18 @@ int main(int argc, char** argv) {
   g_plain = std::make_unique<Lexhound>(plain);
   if (with_pairs) g_pairs = std::make_unique<Lexhound>(pairs);
   g_fts = std::make_unique<Fts5>(plain);
+  // LEXHOUND_BENCH_XAPIAN=0 leaves Xapian out (its database is built anew each run).
+  if (Env("LEXHOUND_BENCH_XAPIAN", "1") != "0") g_xapian = std::make_unique<XapianPeer>(corpus, dir + "/xapian");
 
   for (const std::string& cls : g_class_order) {
     benchmark::RegisterBenchmark(("fts5/" + cls).c_str(), [cls](benchmark::State& s) {
       RunClass(s, g_fts.get(), "fts5/" + cls, cls);
     });
+    if (g_xapian && cls != "suffix") {
+      benchmark::RegisterBenchmark(("xapian/" + cls).c_str(), [cls](benchmark::State& s) {
+        RunClass(s, g_xapian.get(), "xapian/" + cls, cls);
+      });
+    }
     benchmark::RegisterBenchmark(("lexhound/" + cls).c_str(), [cls](benchmark::State& s) {
       RunClass(s, g_plain.get(), "lexhound/" + cls, cls);
     });
@@ -275,24 +452,16 @@ int main(int argc, char** argv) {
   }
   benchmark::RunSpecifiedBenchmarks();
 
-  std::printf("\n%-14s %12s %12s %8s %14s %8s\n", "class", "fts5 us", "lexhound us", "ratio", "pairs us", "ratio");
-  for (const std::string& cls : g_class_order) {
-    const double fts = g_median_us["fts5/" + cls];
-    const double ours = g_median_us["lexhound/" + cls];
-    std::printf("%-14s %12.1f %12.1f %8.2f", cls.c_str(), fts, ours, fts > 0 ? ours / fts : 0.0);
-    if (g_median_us.count("lexhound-pairs/" + cls)) {
-      const double p = g_median_us["lexhound-pairs/" + cls];
-      std::printf(" %14.1f %8.2f", p, fts > 0 ? p / fts : 0.0);
-    }
-    std::printf("\n");
-  }
+  std::printf("\n");
   for (const auto& [key, n] : g_mismatches) std::printf("hit count mismatches %s: %d\n", key.c_str(), n);
+  PrintTable();
   std::fflush(stdout);
   // Closed here, not by the destructors of the globals: the data layer's table registry is a
   // function-local static that may already be gone by then.
   g_pairs.reset();
   g_plain.reset();
   g_fts.reset();
+  g_xapian.reset();
   benchmark::Shutdown();
   return 0;
 }

@@ -481,6 +481,8 @@ class TlxTextDataSetLink : public TlxTextLink {
   void ClearFieldHandles();
   TDataSet* data_set_ = nullptr;
   detail::TLinkReadRun read_run_;
+  // The ranking walk's own run: it reads every ranked hit's record after the search's run ended.
+  detail::TLinkReadRun rank_run_;
   TStringList field_names_;
   TStringList sub_field_names_;
   std::string index_field_name_;

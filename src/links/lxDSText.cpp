@@ -27,6 +27,7 @@ TlxTextDataSetLink::~TlxTextDataSetLink() = default;
 void TlxTextDataSetLink::SetDataSet(TDataSet* value) {
   if (value == data_set_) return;
   read_run_.End(data_set_);
+  rank_run_.End(data_set_);
   if (data_set_ != nullptr) {
     if (controls_disabled_) data_set_->EnableControls();
     RemoveFreeNotification(data_set_);
@@ -44,6 +45,7 @@ void TlxTextDataSetLink::Notification(TComponent* component, TOperation operatio
   if (operation == TOperation::opRemove && component == data_set_) {
     data_set_ = nullptr;
     read_run_.Forget();
+    rank_run_.Forget();
     controls_disabled_ = false;
     bookmark_.clear();
     ClearFieldHandles();
@@ -156,6 +158,7 @@ void TlxTextDataSetLink::Open() {
 void TlxTextDataSetLink::Close() {
   // Closing the dataset ends its runs of reads.
   read_run_.Forget();
+  rank_run_.Forget();
   if (data_set_ != nullptr) {
     if (!bookmark_.empty()) data_set_->FreeBookmark(bookmark_);
     if (controls_disabled_) {
@@ -383,6 +386,7 @@ void TlxTextDataSetLink::BeforeState(TlxEngine& engine, TEngineState state) {
 
 void TlxTextDataSetLink::AfterState(TlxEngine& /*engine*/, TEngineState state) {
   if (state == TEngineState::esSearch) read_run_.End(data_set_);
+  if (state == TEngineState::esRanking) rank_run_.End(data_set_);
 }
 
 // --- Keyed tables ------------------------------------------------------------------------------------
@@ -463,8 +467,12 @@ void TlxTextBaseTableLink::BeforeState(TlxEngine& engine, TEngineState state) {
       }
       read_run_.Begin(data_set_);
       break;
-    case TEngineState::esLocating:
     case TEngineState::esRanking:
+      PlaceBookmark();
+      // One snapshot and one lock for the whole walk instead of one per ranked record.
+      rank_run_.Begin(data_set_);
+      break;
+    case TEngineState::esLocating:
     case TEngineState::esMatching:
       PlaceBookmark();
       break;

@@ -44,7 +44,7 @@ TStDictNode* TStDictionary::NewNode(std::uint32_t hash, std::string_view name, v
     reuse = reuse->next_;
   } else {
     if (chunk_used_ + bytes > kChunkBytes) {
-      chunks_.push_back(std::make_unique<std::byte[]>(kChunkBytes));
+      chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
       chunk_used_ = 0;
     }
     raw = chunks_.back().get() + chunk_used_;
@@ -75,8 +75,10 @@ void TStDictionary::FreeAll() {
     }
   }
   count_ = 0;
-  chunks_.clear();
-  chunk_used_ = kChunkBytes;
+  // A dictionary refilled again and again (a search's matching words) keeps its first chunk instead
+  // of allocating it anew each time.
+  if (chunks_.size() > 1) chunks_.resize(1);
+  chunk_used_ = chunks_.empty() ? kChunkBytes : 0;
   free_nodes_.fill(nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 
 namespace lexhound {
@@ -102,9 +103,17 @@ void TlxRankSearch::ProcessWord(const std::string& word, bool upper_case) {
     TlxNavSearch::ProcessWord(word, upper_case);
     return;
   }
+  const std::int32_t max_len = words_link_ != nullptr ? words_link_->MaxWordLen() : -1;
+  // Most words of a text are no matching word: told apart by their shape before they are copied.
+  // (A dictionary comparing by locale may find keys of other bytes.)
+  const bool by_shape = scoring_ && !matching_words_.Ansi();
+  if (by_shape && !upper_case &&
+      !rank_shapes_.MayHold(std::string_view(word).substr(0, CutLength(word, max_len)), true))
+    return;
   rank_word_ = word;
   if (upper_case) UpperCaseText(rank_word_);
-  rank_word_.resize(CutLength(rank_word_, words_link_ != nullptr ? words_link_->MaxWordLen() : -1));
+  rank_word_.resize(CutLength(rank_word_, max_len));
+  if (by_shape && upper_case && !rank_shapes_.MayHold(rank_word_, true)) return;
   void* data = nullptr;
   if (!matching_words_.FastExists(rank_word_, data)) return;
   const std::int32_t weight = OnRankWord ? OnRankWord(this, rank_word_) : 1;
@@ -116,10 +125,14 @@ void TlxRankSearch::ProcessWord(const std::string& word, bool upper_case) {
 }
 
 std::int32_t TlxRankSearch::Score(bool distinct) {
-  matching_words_.Iterate([](TStDictNode& node, bool&) {
+  rank_shapes_.Clear();
+  matching_words_.Iterate([this](TStDictNode& node, bool&) {
+    rank_shapes_.Add(node.Name());
     if (node.Data() != nullptr) static_cast<TMatchingWord*>(node.Data())->Score = 0;
     return true;
   });
+  scoring_ = true;
+  TFinally done([this] { scoring_ = false; });
   text_link_->Process(*this);
   std::int64_t sum = 0;
   matching_words_.Iterate([&](TStDictNode& node, bool&) {

@@ -112,6 +112,9 @@ class TlxRankSearch : public TlxNavSearch {
   std::int32_t rank_cursor_ = -1;
   std::uint32_t rank_time_ = 0;
   std::string rank_word_;
+  // The shapes of the matching words while Score runs (when `scoring_`).
+  detail::TWordShapes rank_shapes_;
+  bool scoring_ = false;
 };
 
 // The search component: the whole chain with every setting published.

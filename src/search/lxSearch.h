@@ -66,6 +66,43 @@ struct TMatchingWord {
   std::int32_t RecordCount = 0;
 };
 
+namespace detail {
+
+// The lengths and first bytes of a set of words. Most words of a text are none of a query's: told
+// apart by their length or first byte, they cost no hashing.
+class TWordShapes {
+ public:
+  void Clear() {
+    lengths_ = 0;
+    firsts_.fill(0);
+  }
+  void Add(std::string_view word) {
+    lengths_ |= LengthBit(word.size());
+    if (!word.empty()) {
+      const auto c = static_cast<unsigned char>(word[0]);
+      firsts_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+  }
+  // False when no word of the set has the length of `word` or, with `by_first`, its first byte.
+  bool MayHold(std::string_view word, bool by_first) const {
+    if ((lengths_ & LengthBit(word.size())) == 0) return false;
+    if (!by_first || word.empty()) return true;
+    const auto c = static_cast<unsigned char>(word[0]);
+    return ((firsts_[c >> 6] >> (c & 63)) & 1) != 0;
+  }
+
+ private:
+  // Lengths from 63 up share the last bit.
+  static std::uint64_t LengthBit(std::size_t length) {
+    return std::uint64_t{1} << (length < 63 ? length : 63);
+  }
+
+  std::uint64_t lengths_ = 0;
+  std::array<std::uint64_t, 4> firsts_{};
+};
+
+}  // namespace detail
+
 // May change a query word before it is looked up.
 using TPreviewWordEvent = std::function<void(TObject* sender, std::string& word)>;
 
@@ -327,12 +364,10 @@ class TlxProximitySearch : public TlxWildSearch {
   std::vector<std::int32_t> matches_;
   std::string fold_;
   // Without patterns, a text word can stand for an entry only when its length is that of a key of
-  // the matching-words dictionary or of the exact index (bit min(length, 63) of lengths_) and, when
-  // not International, its first byte is that of such a key (bit c of firsts_). Taken from the
-  // dictionary of `lengths_count_` entries (-1: not yet).
-  std::uint64_t lengths_ = 0;
-  std::array<std::uint64_t, 4> firsts_{};
-  std::int32_t lengths_count_ = -1;
+  // the matching-words dictionary or of the exact index and, when not International, its first
+  // byte is that of such a key. Taken from the dictionary of `shapes_count_` entries (-1: not yet).
+  detail::TWordShapes shapes_;
+  std::int32_t shapes_count_ = -1;
 };
 
 }  // namespace lexhound

@@ -8,12 +8,6 @@
 
 namespace lexhound {
 
-namespace {
-
-std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
-
-}  // namespace
-
 TlxProximitySearch::TlxProximitySearch(TComponent* owner) : TlxWildSearch(owner) {}
 
 TlxProximitySearch::~TlxProximitySearch() = default;
@@ -35,7 +29,7 @@ void TlxProximitySearch::ClearLocateList() {
   locate_list_.clear();
   matchers_.clear();
   exact_index_.clear();
-  lengths_count_ = -1;
+  shapes_count_ = -1;
   has_patterns_ = false;
   repeated_words_ = false;
   active_.clear();
@@ -264,26 +258,16 @@ bool TlxProximitySearch::QueryIndexes(const std::string& word) {
   // Most words of a text are none of the query's: rejected by their length or first byte, they
   // cost no hashing. (A dictionary comparing by locale may find keys of other bytes.)
   if (!has_patterns_ && !matching_words_.Ansi()) {
-    if (lengths_count_ != matching_words_.Count()) {
-      lengths_ = 0;
-      firsts_.fill(0);
-      auto add = [this](std::string_view key) {
-        lengths_ |= LengthBit(key.size());
-        if (!key.empty()) {
-          const auto c = static_cast<unsigned char>(key[0]);
-          firsts_[c >> 6] |= std::uint64_t{1} << (c & 63);
-        }
-      };
-      matching_words_.Iterate([&add](TStDictNode& node, bool&) {
-        add(node.Name());
+    if (shapes_count_ != matching_words_.Count()) {
+      shapes_.Clear();
+      matching_words_.Iterate([this](TStDictNode& node, bool&) {
+        shapes_.Add(node.Name());
         return true;
       });
-      for (const auto& entry : exact_index_) add(entry.first);
-      lengths_count_ = matching_words_.Count();
+      for (const auto& entry : exact_index_) shapes_.Add(entry.first);
+      shapes_count_ = matching_words_.Count();
     }
-    if ((lengths_ & LengthBit(word.size())) == 0) return false;
-    const auto c = static_cast<unsigned char>(word[0]);
-    if (!international_ && ((firsts_[c >> 6] >> (c & 63)) & 1) == 0) return false;
+    if (!shapes_.MayHold(word, !international_)) return false;
   }
   const std::int32_t n = static_cast<std::int32_t>(locate_list_.size());
   // The index the matching-words dictionary gives (it knows words a preview handler replaced).

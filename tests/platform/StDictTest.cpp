@@ -225,6 +225,23 @@ TEST(StDictionary, ClearEmptiesAndTheDictionaryStaysUsable) {
   EXPECT_EQ(visits, 0);
   dict.Add("5", Tag(5));
   EXPECT_EQ(dict.Count(), 1);
+
+  // Filled beyond one chunk of nodes, cleared and filled again, as a search's matching words are:
+  // the memory a clear keeps serves the next fill without overlapping nodes.
+  const auto key = [](int i) {
+    return "key-" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 40), 'x');
+  };
+  for (int round = 0; round < 3; ++round) {
+    dict.Clear();
+    const int n = 4000 + round * 1000;
+    for (int i = 0; i < n; ++i) dict.Add(key(i), Tag(i));
+    ASSERT_EQ(dict.Count(), n);
+    for (int i = 0; i < n; i += 97) {
+      const TStDictNode* node = dict.Find(key(i));
+      ASSERT_NE(node, nullptr) << i;
+      EXPECT_EQ(node->Data(), Tag(i)) << i;
+    }
+  }
 }
 
 }  // namespace

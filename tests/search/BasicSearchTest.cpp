@@ -6,7 +6,6 @@
 
 #include "SearchRig.h"
 #include "engine/lxConst.h"
-#include "platform/Cleanup.h"
 #include "platform/Clock.h"
 
 namespace lexhound::test {
@@ -252,17 +251,8 @@ TEST(BasicSearch, TimeLimitAbortsOrCallsHandler) {
 // commit; once it ends, also by an error, nothing of it is left to hold writers back.
 TEST(BasicSearch, ReadsInOneSnapshotAndLeavesNoLockBehind) {
   SearchRig rig(kAnimals);
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(rig.Path().c_str(), &other), SQLITE_OK);
-  TFinally close([other] { sqlite3_close(other); });
-  const auto exec = [other](const char* sql) { return sqlite3_exec(other, sql, nullptr, nullptr, nullptr); };
-  const auto write = [&] {
-    if (exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
-    exec("INSERT INTO docs (title, body) VALUES ('x', 'y')");
-    if (exec("COMMIT") == SQLITE_OK) return true;
-    exec("ROLLBACK");
-    return false;
-  };
+  OtherWriter other(rig.Path());
+  const auto write = [&other] { return other.Write("INSERT INTO docs (title, body) VALUES ('x', 'y')"); };
   TlxSearch& s = rig.Search();
   struct Case {
     const char* query;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "SearchRig.h"
 
 namespace lexhound::test {
@@ -80,6 +82,38 @@ TEST(RankSearch, CountPresenseAndPercent) {
   EXPECT_EQ(array[1].Percent, 50);
   EXPECT_EQ(array[2].Rank, 0);
   EXPECT_EQ(array[2].Percent, 0);
+
+  // A later search of as many words, of other lengths and first letters, ranks by its own words.
+  s.OnRankWord = nullptr;
+  EXPECT_EQ(rig.Run("bird nothing", TSearchLogic::slOr), (Hits{40}));
+  ASSERT_TRUE(rig.TextLink().GotoLocation(40));
+  EXPECT_EQ(s.GetRankCount(), 2);
+}
+
+// The ranking walk reads its records in one snapshot: while it runs, a writer on another connection
+// cannot commit; once it ends, also when a rank handler fails, nothing of it holds writers back.
+TEST(RankSearch, WalksInOneSnapshotAndLeavesNoLockBehind) {
+  SearchRig rig(kRanked);
+  OtherWriter other(rig.Path());
+  const auto write = [&other] { return other.Write("UPDATE docs SET title = title"); };
+  TlxSearch& s = rig.Search();
+  s.SetRankMode(TRankMode::rmCount);
+  int calls = 0, writes = 0;
+  s.OnRankWord = [&](TObject*, const std::string&) {
+    ++calls;
+    writes += write();
+    return 1;
+  };
+  EXPECT_EQ(rig.Run("cat", TSearchLogic::slAnd), (Hits{10, 20, 30, 50}));
+  EXPECT_EQ(Walk(s), (Hits{10, 30, 20, 50}));
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(writes, 0);
+  EXPECT_TRUE(write());
+
+  s.OnRankWord = [](TObject*, const std::string&) -> std::int32_t { throw std::runtime_error("stop"); };
+  EXPECT_EQ(rig.Run("cat", TSearchLogic::slAnd), (Hits{10, 20, 30, 50}));
+  EXPECT_EQ(s.GetRankArray(), nullptr);
+  EXPECT_TRUE(write());
 }
 
 TEST(RankSearch, LimitsBoundTheArray) {

@@ -50,6 +50,29 @@ struct IndexSettings {
 // Tags the constructor that indexes a table of an existing database file where it lies.
 struct InPlace {};
 
+// A writer on a connection of its own to a database file: Write runs `change` in a transaction of
+// its own and tells whether it committed (false while a reader holds the file).
+class OtherWriter {
+ public:
+  explicit OtherWriter(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+  ~OtherWriter() { sqlite3_close(db_); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+
+  bool Write(const char* change) {
+    if (Exec("BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    Exec(change);
+    if (Exec("COMMIT") == SQLITE_OK) return true;
+    Exec("ROLLBACK");
+    return false;
+  }
+
+ private:
+  int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+  sqlite3* db_ = nullptr;
+};
+
 class SearchRig {
  public:
   explicit SearchRig(const std::vector<Doc>& docs, const IndexSettings& settings = {})
