@@ -10,6 +10,7 @@ namespace lexhound::test {
 
 void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& items,
               bool stored) {
+  std::filesystem::create_directories(file.parent_path());
   int error = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (zip == nullptr) throw std::runtime_error("cannot create " + file.string());
@@ -22,10 +23,18 @@ void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std
       index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
       if (index < 0) zip_source_free(source);
     }
-    if (index < 0) throw std::runtime_error("cannot add " + name + ": " + zip_strerror(zip));
+    if (index < 0) {
+      const std::string message = "cannot add " + name + ": " + zip_strerror(zip);
+      zip_discard(zip);
+      throw std::runtime_error(message);
+    }
     zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
   }
-  if (zip_close(zip) != 0) throw std::runtime_error("cannot write " + file.string() + ": " + zip_strerror(zip));
+  if (zip_close(zip) != 0) {
+    const std::string message = "cannot write " + file.string() + ": " + zip_strerror(zip);
+    zip_discard(zip);
+    throw std::runtime_error(message);
+  }
 }
 
 std::string VersionedFile(std::array<int, 4> version, const std::string& description) {
