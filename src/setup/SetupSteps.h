@@ -20,8 +20,10 @@ struct TSetupArchive {
 
 // What the wizard's pages hold when the steps read them.
 struct TSetupAnswers {
-  TCompilers Selected = 0;   // the compiler page's checked and enabled boxes
+  TCompilers Checked = 0;     // the compiler page's checked boxes, enabled or not
+  TCompilers Selected = 0;    // the compiler page's checked and enabled boxes
   std::string Drivers = "b";  // the letters of the driver page's checked boxes
+  bool Conservative = true;   // the packages page's choice
 };
 
 // How the steps show their progress and learn of a cancel.

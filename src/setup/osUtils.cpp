@@ -28,14 +28,27 @@ std::string Trim(std::string_view text) {
   return std::string(text);
 }
 
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+namespace {
+
+// `searched` is `text` itself or its lower-cased copy, `from` accordingly.
+std::string Replace(std::string_view text, std::string_view searched, std::string_view from, std::string_view to) {
   if (from.empty()) return std::string(text);
   std::string result;
   std::size_t start = 0;
-  for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos; start = found + from.size()) {
+  for (std::size_t found; (found = searched.find(from, start)) != std::string_view::npos; start = found + from.size()) {
     result.append(text.substr(start, found - start)).append(to);
   }
   return result.append(text.substr(start));
+}
+
+}  // namespace
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  return Replace(text, text, from, to);
+}
+
+std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to) {
+  return Replace(text, LowerCase(text), LowerCase(from), to);
 }
 
 

@@ -18,8 +18,10 @@ std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 bool ContainsText(std::string_view text, std::string_view part);  // without regard to letter case
 std::string Trim(std::string_view text);
-// Every occurrence of `from` replaced by `to`, left to right, replacements not looked at again.
+// Every occurrence of `from` replaced by `to`, left to right, replacements not looked at again;
+// ReplaceAllText finds `from` without regard to letter case.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to);
 
 // The IDE versions, indexed 0 to 15: Delphi 1 to 9 are 0 to 8, C++Builder 1 is 9, C++Builder 3 to 8
 // are 10 to 15 (there is no C++Builder 2). Indexes are stored in archives' names and in the setup
