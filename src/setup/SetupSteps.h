@@ -46,6 +46,7 @@ class TSetupSteps {
   TSetupLog& Log() { return log_; }
   const std::vector<std::string>& Params() const { return params_; }
   TSetupAnswers& Answers() { return answers_; }
+  const TSetupAnswers& Answers() const { return answers_; }
   TSetupView& View() { return view_; }
 
   std::string InstallDir;
