@@ -169,5 +169,152 @@ TEST_F(SetupProgramTest, InstallThenUninstallLeavesTheMachineAsItWas) {
             "C++Builder 6=$(BCB)\\Lib;$(BCB)\\Lib\\Obj\r\n");
 }
 
+
+TEST_F(SetupProgramTest, CancelOnAnyPageEndsOnTheFailurePageWithTheStartSections) {
+  const struct {
+    std::string cancel;
+    bool directories;   // the Directory page was passed
+    bool log_moved;     // the install directory exists, so the log moves there
+  } cases[] = {
+      {"Welcome", false, false},
+      {"License", false, false},
+      {"Select Compilers", false, false},
+      {"Select Drivers", false, false},
+      {"Package IDE Installation", false, false},
+      {"Directory", false, false},
+      {"Installing Files", true, true},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(machine_.LocalPath("c:\\lexhound2"));
+    std::string messages;
+    EXPECT_EQ(Run({}, "ReadMe=0\nCancel=" + c.cancel + "\n", &messages), 1) << c.cancel;
+    EXPECT_NE(messages.find("Setup Incomplete: This software has not been properly installed"), std::string::npos);
+    const std::string moved = "c:\\lexhound2\\setup.log";
+    const std::string log = ReadFile(machine_.LocalPath(c.log_moved ? moved : "c:\\lh2setup.log"));
+    EXPECT_EQ(fs::exists(machine_.LocalPath("c:\\lh2setup.log")), !c.log_moved) << c.cancel;
+    const auto load_end = log.find("[LoadFileList]\r\nZipFile=c:\\setup\\lh220.zip\r\n");
+    ASSERT_NE(load_end, std::string::npos) << c.cancel;
+    const std::string after = log.substr(load_end + 44);
+    if (c.directories) {
+      // The extraction stopped at its first report: the install sequence ended there.
+      EXPECT_EQ(after.rfind("[Directories]\r\nc:\\lexhound2=1\r\n[Application]\r\n", 0), 0u) << c.cancel;
+      EXPECT_EQ(after.find("[MoveFiles]"), std::string::npos);
+      EXPECT_FALSE(fs::exists(machine_.LocalPath("c:\\lexhound2\\readme.txt")));
+    } else {
+      EXPECT_EQ(after.rfind("[SearchPaths]\r\n", 0), 0u) << c.cancel;
+    }
+  }
+  // With the default directory already there, a cancel on the Welcome page moves the log into it.
+  fs::create_directories(machine_.LocalPath("c:\\lexhound2"));
+  EXPECT_EQ(Run({}, "Cancel=Welcome\n"), 1);
+  EXPECT_FALSE(fs::exists(machine_.LocalPath("c:\\lh2setup.log")));
+  EXPECT_TRUE(fs::exists(machine_.LocalPath("c:\\lexhound2\\setup.log")));
+}
+
+TEST_F(SetupProgramTest, PagesStartFromWhatTheMachineHolds) {
+  TSetupProgram program(machine_, {"setup"}, "c:\\setup");
+  program.Start();
+  const struct {
+    const char* box;
+    bool checked;
+    bool enabled;
+  } boxes[] = {
+      {"cbD5", true, false},     // detected, no archive: checked, disabled, not selected
+      {"cbD7", true, true},      {"cbCB6", true, true},  // hidden in the wizard, still selected
+      {"cbD4", false, false},
+      {"cbBorland", true, true}, {"cbFF", true, true},   // Delphi 5's palette pages
+      {"cbADO", true, true},     {"cbDOA", true, true},  // a known package path with \DOA
+      {"cbIBX", false, true},    // Delphi 7's palette pages are not consulted
+      {"cbDBX", false, true},    {"cbHalcyon", false, true},  // nor C++Builder 6's
+  };
+  for (const auto& b : boxes) {
+    ASSERT_NE(program.Box(b.box), nullptr) << b.box;
+    EXPECT_EQ(program.Box(b.box)->Checked, b.checked) << b.box;
+    if (std::string(b.box).rfind("cbD", 0) == 0 || std::string(b.box).rfind("cbCB", 0) == 0) {
+      EXPECT_EQ(program.Box(b.box)->Enabled, b.enabled) << b.box;
+    }
+  }
+  EXPECT_EQ(program.Steps().Answers().Selected, WithCompiler(WithCompiler(0, 6), 13));
+  EXPECT_FALSE(program.Aggressive());
+  for (const char* forcing : {"cbIBO", "cbOE", "cbTopaz"}) {
+    program.SetAggressive(false);
+    program.Box(forcing)->Checked = true;
+    program.LeaveDriverPage();
+    EXPECT_TRUE(program.Aggressive()) << forcing;
+    program.Box(forcing)->Checked = false;
+    program.LeaveDriverPage();
+    EXPECT_FALSE(program.Aggressive()) << forcing;
+  }
+  program.Finish();
+}
+
+TEST_F(SetupProgramTest, DirectoriesSectionTellsWhetherTheFolderWasCreated) {
+  TSetupProgram program(machine_, {"setup"}, "c:\\setup");
+  std::vector<std::string> errors;
+  program.ShowError = [&](const std::string& text) { errors.push_back(text); };
+  program.Steps().Log().LogOpen("c:\\dirs.log");
+  fs::create_directories(machine_.LocalPath("c:\\there"));
+  test::WriteFile(machine_.LocalPath("c:\\file"), "a file, not a folder");
+  const struct {
+    std::string folder;
+    bool result;
+  } cases[] = {{"c:\\there", true}, {"c:\\new\\deep\\folder", true}, {"c:\\file\\below", false}, {"", false}};
+  for (const auto& c : cases) {
+    program.Steps().InstallDir = c.folder;
+    EXPECT_EQ(program.CheckDirectories(), c.result) << c.folder;
+  }
+  program.Steps().Log().LogClose("");
+  EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\dirs.log")),
+            "[Directories]\r\n[Directories]\r\nc:\\new\\deep\\folder=1\r\n[Directories]\r\n[Directories]\r\n");
+  EXPECT_EQ(errors, (std::vector<std::string>{"Invalid directory name", "Invalid directory name"}));
+}
+
+TEST_F(SetupProgramTest, AnsweringNoKeepsTheDirectoryButRemovesTheRegistrations) {
+  ASSERT_EQ(Run({}, "Drivers=b\nReadMe=0\n"), 0);
+  std::string messages;
+  ASSERT_EQ(Run({"-u"}, "DeleteDirectory=no\n", &messages), 0);
+  EXPECT_NE(messages.find("Delete Directory: Delete all the contents of c:\\lexhound2? No"), std::string::npos);
+  EXPECT_TRUE(fs::exists(machine_.LocalPath("c:\\lexhound2\\d7\\lx20r70d.bpl")));
+  EXPECT_EQ(machine_.ValueNames(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages").size(), 3u);
+  EXPECT_FALSE(fs::exists(machine_.LocalPath("c:\\windows\\system32\\lx20r70r.bpl")));
+  EXPECT_FALSE(machine_.KeyExists(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvale Labs"));
+}
+
+TEST_F(SetupProgramTest, RunningIDEStopsBothModesAndMissingArchivesFailTheWelcomePage) {
+  fs::remove(machine_.LocalPath("c:\\setup\\lh220.zip"));
+  fs::remove(machine_.LocalPath("c:\\setup\\lh220d7.zip"));
+  fs::remove(machine_.LocalPath("c:\\setup\\lh220cb6.zip"));
+  std::string messages;
+  EXPECT_EQ(Run({}, "", &messages), 1);
+  EXPECT_NE(messages.find("Setup Incomplete: Zip files are missing."), std::string::npos);
+
+  const fs::path processes = root_.Path() / "proc";
+  test::WriteFile(processes / "77" / "comm", "bcb.exe\n");
+  TLocalPlatform busy(root_.Path(), {processes, "true"});
+  for (const bool uninstall : {false, true}) {
+    test::WriteZip(busy.LocalPath("c:\\setup\\lh220.zip"), {{"filelist.txt", kScript}});
+    std::vector<std::string> params{"setup"};
+    if (uninstall) params.push_back("-Uninstall");
+    TSetupProgram program(busy, params, "c:\\setup");
+    TStringList answers;
+    std::ostringstream out;
+    EXPECT_EQ(RunScriptedSetup(program, answers, out), 1);
+    EXPECT_NE(out.str().find("Setup has detected a copy of Delphi or C++Builder running.  Please close the application."),
+              std::string::npos);
+  }
+}
+
+TEST(SetupProgramSwitchTest, UninstallSwitchInAnyCase) {
+  const struct {
+    std::vector<std::string> params;
+    bool uninstall;
+  } cases[] = {
+      {{"setup", "-u"}, true},        {{"setup", "/U"}, true},         {{"setup", "/Uninstall"}, true},
+      {{"setup", "-UNINSTALL"}, true}, {{"setup", "u"}, false},         {{"setup", "-un"}, false},
+      {{"setup", "-220"}, false},      {{"-u"}, false},                  // the program's own path is no switch
+  };
+  for (const auto& [params, uninstall] : cases) EXPECT_EQ(TSetupProgram::IsUninstall(params), uninstall) << params.back();
+}
+
 }  // namespace
 }  // namespace lexhound
