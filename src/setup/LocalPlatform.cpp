@@ -3,6 +3,7 @@
 #include <spawn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -84,7 +85,11 @@ std::string ReadWholeFile(const fs::path& file) {
 
 TLocalPlatform::TLocalPlatform(fs::path root) : TLocalPlatform(std::move(root), Options()) {}
 
-TLocalPlatform::TLocalPlatform(fs::path root, Options options) : root_(std::move(root)), options_(std::move(options)) {}
+TLocalPlatform::TLocalPlatform(fs::path root, Options options) : root_(std::move(root)), options_(std::move(options)) {
+  // Like any Windows machine, this one has a drive c: with the Windows and system directories.
+  std::error_code ignored;
+  fs::create_directories(LocalPath(SystemDir()), ignored);
+}
 
 TLocalPlatform::~TLocalPlatform() = default;
 

@@ -33,6 +33,7 @@ class TLocalPlatform : public TSetupPlatform {
     std::string viewer = "xdg-open";  // started with the file's local path as its one argument
   };
 
+  // Creates the root with the Windows and system directories when they are missing.
   explicit TLocalPlatform(std::filesystem::path root);
   TLocalPlatform(std::filesystem::path root, Options options);
   ~TLocalPlatform() override;

@@ -97,6 +97,8 @@ void TSetupProgram::Start() {
     box.Checked = ides_.Installed(box.Index);
     box.Enabled = HasCompiler(with_archive, box.Index);
   }
+  delphi4_note_ = ides_.Installed(3) && !platform_.ReadValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0",
+                                                               "Update #2 Installed");
   static constexpr std::pair<char, const char*> kPalettePage[] = {
       {'m', "ADO"},       {'a', "Advantage"}, {'p', "Apollo"},           {'d', "DBISAM"},   {'s', "dbExpress"},
       {'f', "FlashFiler Client"}, {'h', "Halcyon6"}, {'e', "InterBase"}, {'i', "iboTDataset"}, {'x', "ODBCExpress"},

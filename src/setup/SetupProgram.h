@@ -51,6 +51,10 @@ class TSetupProgram {
   void LeaveCompilerPage();
   void LeaveDriverPage();
 
+  // The compiler page's note that Delphi 4 needs its second update: shown when the Delphi 4 box
+  // starts checked and Delphi 4's key does not record that update.
+  bool Delphi4NoteVisible() const { return delphi4_note_; }
+
   // The readme the Complete page offers, when the install directory holds one.
   bool ReadMeExists();
 
@@ -70,6 +74,7 @@ class TSetupProgram {
   TBorlandIDEs ides_;
   std::vector<TSetupBox> compiler_boxes_;
   std::vector<TSetupBox> driver_boxes_;
+  bool delphi4_note_ = false;
 };
 
 }  // namespace lexhound

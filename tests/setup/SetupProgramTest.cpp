@@ -236,6 +236,7 @@ TEST_F(SetupProgramTest, PagesStartFromWhatTheMachineHolds) {
   }
   EXPECT_EQ(program.Steps().Answers().Selected, WithCompiler(WithCompiler(0, 6), 13));
   EXPECT_FALSE(program.Aggressive());
+  EXPECT_FALSE(program.Delphi4NoteVisible());
   for (const char* forcing : {"cbIBO", "cbOE", "cbTopaz"}) {
     program.SetAggressive(false);
     program.Box(forcing)->Checked = true;
@@ -246,6 +247,19 @@ TEST_F(SetupProgramTest, PagesStartFromWhatTheMachineHolds) {
     EXPECT_FALSE(program.Aggressive()) << forcing;
   }
   program.Finish();
+}
+
+TEST_F(SetupProgramTest, Delphi4NoteShowsUntilTheSecondUpdateIsRecorded) {
+  machine_.WriteValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0", "RootDir", "c:\\delphi4");
+  machine_.CreateKey(HKCU, "Software\\Borland\\Delphi\\4.0\\Known Packages");
+  for (const bool updated : {false, true}) {
+    if (updated) machine_.WriteValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0", "Update #2 Installed", "");
+    TSetupProgram program(machine_, {"setup"}, "c:\\setup");
+    program.Start();
+    EXPECT_TRUE(program.Box("cbD4")->Checked);
+    EXPECT_EQ(program.Delphi4NoteVisible(), !updated);
+    program.Finish();
+  }
 }
 
 TEST_F(SetupProgramTest, DirectoriesSectionTellsWhetherTheFolderWasCreated) {
