@@ -25,7 +25,8 @@ struct TLocalPlatform::Hive {
   std::vector<Key> keys;
 
   Key* Find(std::string_view path) {
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& key) { return SameText(key.path, path); });
+    auto it =
+        std::find_if(keys.begin(), keys.end(), [&](const Key& key) { return SameText(key.path, path); });
     return it == keys.end() ? nullptr : &*it;
   }
 };
@@ -39,7 +40,8 @@ std::string NormalKey(std::string_view key) {
 }
 
 bool IsBelow(std::string_view key, std::string_view parent) {
-  return key.size() > parent.size() && key[parent.size()] == '\\' && SameText(key.substr(0, parent.size()), parent);
+  return key.size() > parent.size() && key[parent.size()] == '\\' &&
+         SameText(key.substr(0, parent.size()), parent);
 }
 
 std::string Quote(std::string_view text) {
@@ -59,7 +61,8 @@ std::string Quote(std::string_view text) {
 
 // Reads a quoted text at `pos`, leaving `pos` after its closing quote.
 std::string Unquote(std::string_view line, std::size_t& pos, const fs::path& file) {
-  if (pos >= line.size() || line[pos] != '"') throw ERegistryException("Malformed registry file " + file.string());
+  if (pos >= line.size() || line[pos] != '"')
+    throw ERegistryException("Malformed registry file " + file.string());
   std::string result;
   for (++pos; pos < line.size(); ++pos) {
     char c = line[pos];
@@ -85,7 +88,8 @@ std::string ReadWholeFile(const fs::path& file) {
 
 TLocalPlatform::TLocalPlatform(fs::path root) : TLocalPlatform(std::move(root), Options()) {}
 
-TLocalPlatform::TLocalPlatform(fs::path root, Options options) : root_(std::move(root)), options_(std::move(options)) {
+TLocalPlatform::TLocalPlatform(fs::path root, Options options)
+    : root_(std::move(root)), options_(std::move(options)) {
   // Like any Windows machine, this one has a drive c: with the Windows and system directories.
   std::error_code ignored;
   fs::create_directories(LocalPath(SystemDir()), ignored);
@@ -95,7 +99,8 @@ TLocalPlatform::~TLocalPlatform() = default;
 
 fs::path TLocalPlatform::LocalPath(std::string_view path) const {
   std::string text = ReplaceAll(path, "\\", "/");
-  if (text.size() < 2 || text[1] != ':' || !std::isalpha(static_cast<unsigned char>(text[0]))) return fs::path(text);
+  if (text.size() < 2 || text[1] != ':' || !std::isalpha(static_cast<unsigned char>(text[0])))
+    return fs::path(text);
   // A drive path stays inside its drive's folder: ".." cannot climb out of it.
   const fs::path drive = root_ / LowerCase(text.substr(0, 1));
   fs::path inside = fs::path("/" + text.substr(2)).lexically_normal().relative_path();
@@ -171,13 +176,15 @@ void TLocalPlatform::CreateKey(THive hive, std::string_view key) {
 bool TLocalPlatform::DeleteKey(THive hive, std::string_view key) {
   const std::string path = NormalKey(key);
   auto& keys = Load(hive).keys;
-  const auto removed = std::erase_if(keys, [&](const Hive::Key& k) { return SameText(k.path, path) || IsBelow(k.path, path); });
+  const auto removed = std::erase_if(
+      keys, [&](const Hive::Key& k) { return SameText(k.path, path) || IsBelow(k.path, path); });
   if (removed == 0) return false;
   Save(hive);
   return true;
 }
 
-std::optional<std::string> TLocalPlatform::ReadValue(THive hive, std::string_view key, std::string_view name) {
+std::optional<std::string> TLocalPlatform::ReadValue(THive hive, std::string_view key,
+                                                     std::string_view name) {
   const Hive::Key* found = Load(hive).Find(NormalKey(key));
   if (found == nullptr) return std::nullopt;
   for (const auto& [value_name, data] : found->values) {
@@ -186,7 +193,8 @@ std::optional<std::string> TLocalPlatform::ReadValue(THive hive, std::string_vie
   return std::nullopt;
 }
 
-void TLocalPlatform::WriteValue(THive hive, std::string_view key, std::string_view name, std::string_view data) {
+void TLocalPlatform::WriteValue(THive hive, std::string_view key, std::string_view name,
+                                std::string_view data) {
   CreateKey(hive, key);
   Hive::Key* found = Load(hive).Find(NormalKey(key));
   if (found == nullptr) throw ERegistryException("Invalid registry key \"" + std::string(key) + "\"");
@@ -203,7 +211,8 @@ void TLocalPlatform::WriteValue(THive hive, std::string_view key, std::string_vi
 bool TLocalPlatform::DeleteValue(THive hive, std::string_view key, std::string_view name) {
   Hive::Key* found = Load(hive).Find(NormalKey(key));
   if (found == nullptr) return false;
-  if (std::erase_if(found->values, [&](const auto& value) { return SameText(value.first, name); }) == 0) return false;
+  if (std::erase_if(found->values, [&](const auto& value) { return SameText(value.first, name); }) == 0)
+    return false;
   Save(hive);
   return true;
 }
@@ -241,7 +250,8 @@ std::string TLocalPlatform::PackageDescription(std::string_view file) const {
 
 bool TLocalPlatform::IDERunning() const {
   std::error_code error;
-  for (fs::directory_iterator it(options_.process_dir, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(options_.process_dir, error), end; !error && it != end;
+       it.increment(error)) {
     const std::string command = Trim(ReadWholeFile(it->path() / "comm"));
     if (SameText(command, "delphi32.exe") || SameText(command, "bcb.exe")) return true;
   }

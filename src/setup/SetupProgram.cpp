@@ -16,16 +16,26 @@ constexpr const char* kMarkerFiles = "lxbase.int,lxmake.int,lxsearch.int";
 // Where each IDE keeps the product's design packages below the install directory ("~": the letter).
 std::string PackageTemplate(int index) {
   switch (index) {
-    case 2: return "\\d3\\lx20~30d.dpl";
-    case 3: return "\\d4\\lx20~40d.bpl";
-    case 4: return "\\d5\\lx20~50d.bpl";
-    case 5: return "\\d6\\lx20~60d.bpl";
-    case 6: return "\\d7\\lx20~70d.bpl";
-    case 10: return "\\cb3\\lx20~35d.bpl";
-    case 11: return "\\cb4\\lx20~41d.bpl";
-    case 12: return "\\cb5\\lx20~51d.bpl";
-    case 13: return "\\cb6\\lx20~61d.bpl";
-    default: return "\\lx20~";
+    case 2:
+      return "\\d3\\lx20~30d.dpl";
+    case 3:
+      return "\\d4\\lx20~40d.bpl";
+    case 4:
+      return "\\d5\\lx20~50d.bpl";
+    case 5:
+      return "\\d6\\lx20~60d.bpl";
+    case 6:
+      return "\\d7\\lx20~70d.bpl";
+    case 10:
+      return "\\cb3\\lx20~35d.bpl";
+    case 11:
+      return "\\cb4\\lx20~41d.bpl";
+    case 12:
+      return "\\cb5\\lx20~51d.bpl";
+    case 13:
+      return "\\cb6\\lx20~61d.bpl";
+    default:
+      return "\\lx20~";
   }
 }
 
@@ -41,20 +51,23 @@ std::vector<std::string> SortedEntries(const fs::path& folder) {
 
 }  // namespace
 
-TSetupProgram::TSetupProgram(TSetupPlatform& platform, std::vector<std::string> params, std::string program_dir)
+TSetupProgram::TSetupProgram(TSetupPlatform& platform, std::vector<std::string> params,
+                             std::string program_dir)
     : platform_(platform),
       uninstall_(IsUninstall(params)),
       steps_(platform, std::move(params), std::move(program_dir)),
       ides_(steps_),
-      compiler_boxes_{{"cbD1", 0}, {"cbD2", 1}, {"cbD3", 2}, {"cbD4", 3}, {"cbD5", 4}, {"cbD6", 5},
+      compiler_boxes_{{"cbD1", 0}, {"cbD2", 1},   {"cbD3", 2},   {"cbD4", 3},   {"cbD5", 4},  {"cbD6", 5},
                       {"cbD7", 6}, {"cbCB3", 10}, {"cbCB4", 11}, {"cbCB5", 12}, {"cbCB6", 13}},
-      driver_boxes_{{"cbBorland", 'b', true}, {"cbADO", 'm'},  {"cbADS", 'a'}, {"cbApollo", 'p'}, {"cbDBISAM", 'd'},
-                    {"cbDBX", 's'},           {"cbDOA", 'o'},  {"cbFF", 'f'},  {"cbHalcyon", 'h'}, {"cbIBX", 'e'},
-                    {"cbIBO", 'i'},           {"cbOE", 'x'},   {"cbTopaz", 'z'}} {}
+      driver_boxes_{{"cbBorland", 'b', true}, {"cbADO", 'm'}, {"cbADS", 'a'}, {"cbApollo", 'p'},
+                    {"cbDBISAM", 'd'},        {"cbDBX", 's'}, {"cbDOA", 'o'}, {"cbFF", 'f'},
+                    {"cbHalcyon", 'h'},       {"cbIBX", 'e'}, {"cbIBO", 'i'}, {"cbOE", 'x'},
+                    {"cbTopaz", 'z'}} {}
 
 bool TSetupProgram::IsUninstall(const std::vector<std::string>& params) {
   return std::any_of(params.begin() + (params.empty() ? 0 : 1), params.end(), [](const std::string& p) {
-    return p.size() > 1 && (p[0] == '-' || p[0] == '/') && (SameText(p.substr(1), "u") || SameText(p.substr(1), "uninstall"));
+    return p.size() > 1 && (p[0] == '-' || p[0] == '/') &&
+           (SameText(p.substr(1), "u") || SameText(p.substr(1), "uninstall"));
   });
 }
 
@@ -71,7 +84,8 @@ void TSetupProgram::Start() {
   ides_.DetectCompilers();
   TSetupLog& log = steps_.Log();
   if (platform_.KeyExists(THive::HKEY_LOCAL_MACHINE, kProductKey)) {
-    steps_.InstallDir = platform_.ReadValue(THive::HKEY_LOCAL_MACHINE, kProductKey, "InstallPath").value_or("");
+    steps_.InstallDir =
+        platform_.ReadValue(THive::HKEY_LOCAL_MACHINE, kProductKey, "InstallPath").value_or("");
   } else if (!uninstall_) {
     steps_.InstallDir = "c:\\lexhound2";
   }
@@ -97,22 +111,25 @@ void TSetupProgram::Start() {
     box.Checked = ides_.Installed(box.Index);
     box.Enabled = HasCompiler(with_archive, box.Index);
   }
-  delphi4_note_ = ides_.Installed(3) && !platform_.ReadValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0",
-                                                               "Update #2 Installed");
+  delphi4_note_ =
+      ides_.Installed(3) && !platform_.ReadValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0",
+                                                 "Update #2 Installed");
   static constexpr std::pair<char, const char*> kPalettePage[] = {
-      {'m', "ADO"},       {'a', "Advantage"}, {'p', "Apollo"},           {'d', "DBISAM"},   {'s', "dbExpress"},
-      {'f', "FlashFiler Client"}, {'h', "Halcyon6"}, {'e', "InterBase"}, {'i', "iboTDataset"}, {'x', "ODBCExpress"},
-      {'z', "SSI"}};
+      {'m', "ADO"},         {'a', "Advantage"},         {'p', "Apollo"},   {'d', "DBISAM"},
+      {'s', "dbExpress"},   {'f', "FlashFiler Client"}, {'h', "Halcyon6"}, {'e', "InterBase"},
+      {'i', "iboTDataset"}, {'x', "ODBCExpress"},       {'z', "SSI"}};
   std::string known;
-  for (int index = 0; index < kCompilerCount; ++index) known += LowerCase(ides_.KnownPackages(index).CommaText());
+  for (int index = 0; index < kCompilerCount; ++index)
+    known += LowerCase(ides_.KnownPackages(index).CommaText());
   for (auto& box : driver_boxes_) {
     if (box.Index == 'b') continue;
     if (box.Index == 'o') {
       box.Checked = known.find("\\doa") != std::string::npos;
       continue;
     }
-    const char* page = std::find_if(std::begin(kPalettePage), std::end(kPalettePage),
-                                    [&](const auto& row) { return row.first == box.Index; })->second;
+    const char* page = std::find_if(std::begin(kPalettePage), std::end(kPalettePage), [&](const auto& row) {
+                         return row.first == box.Index;
+                       })->second;
     box.Checked = false;
     for (int index : {2, 3, 4, 5, 10, 11, 12}) {
       const TStringList& pages = ides_.PalettePages(index);
@@ -144,7 +161,9 @@ void TSetupProgram::LeaveDriverPage() {
   SetAggressive(aggressive);
 }
 
-bool TSetupProgram::ReadMeExists() { return fs::exists(platform_.LocalPath(steps_.InstallDir + "\\readme.txt")); }
+bool TSetupProgram::ReadMeExists() {
+  return fs::exists(platform_.LocalPath(steps_.InstallDir + "\\readme.txt"));
+}
 
 bool TSetupProgram::IDERunning() {
   if (!platform_.IDERunning()) return false;
@@ -173,7 +192,8 @@ bool TSetupProgram::CheckDirectories() {
 void TSetupProgram::LogForms() {
   TSetupLog& log = steps_.Log();
   log.LogSection("Application");
-  for (const auto& box : compiler_boxes_) log.LogLine(std::string(box.Name) + "=" + (box.Checked ? "1" : "0"));
+  for (const auto& box : compiler_boxes_)
+    log.LogLine(std::string(box.Name) + "=" + (box.Checked ? "1" : "0"));
   log.LogLine("edPath=" + steps_.InstallDir);
   log.LogLine(std::string("cbReadMe=") + (ReadMeChecked ? "1" : "0"));
   for (const auto& box : driver_boxes_) log.LogLine(std::string(box.Name) + "=" + (box.Checked ? "1" : "0"));

@@ -11,7 +11,7 @@ namespace lexhound {
 // A check box of the wizard as the steps and the log see it.
 struct TSetupBox {
   const char* Name;
-  int Index;        // compiler index, or the driver letter
+  int Index;  // compiler index, or the driver letter
   bool Checked = false;
   bool Enabled = true;
 };

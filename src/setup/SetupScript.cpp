@@ -9,7 +9,8 @@ TStringList& TScriptNode::OwnSettings() {
   return *Settings;
 }
 
-TScriptNode& TScriptTree::AddChild(TScriptNode* parent, std::string text, std::unique_ptr<TStringList> settings) {
+TScriptNode& TScriptTree::AddChild(TScriptNode* parent, std::string text,
+                                   std::unique_ptr<TStringList> settings) {
   auto node = std::make_unique<TScriptNode>();
   node->Text = std::move(text);
   node->Settings = std::move(settings);
@@ -48,14 +49,16 @@ void TScriptTree::ParseScript(TScriptNode* parent, const TStrings& lines, int& p
 
 namespace {
 
-void Visit(const std::vector<std::unique_ptr<TScriptNode>>& nodes, const std::function<void(TScriptNode&)>& visit) {
+void Visit(const std::vector<std::unique_ptr<TScriptNode>>& nodes,
+           const std::function<void(TScriptNode&)>& visit) {
   for (const auto& node : nodes) {
     visit(*node);
     Visit(node->Children, visit);
   }
 }
 
-std::string FirstGiven(const TStrings& settings, std::initializer_list<const char*> keys, const char* otherwise) {
+std::string FirstGiven(const TStrings& settings, std::initializer_list<const char*> keys,
+                       const char* otherwise) {
   for (const char* key : keys) {
     if (std::string value = settings.Values(key); !value.empty()) return value;
   }
@@ -98,14 +101,17 @@ std::string ZipRelPath(const std::string& name, const TStrings& settings, const 
 }
 
 std::string DstRelPath(const std::string& name, const TStrings& settings, const TReplacements& replacements) {
-  return Compose(FirstGiven(settings, {"DstPath", "ZipPath", "SrcPath"}, "!"), EntryName(name, settings), replacements);
+  return Compose(FirstGiven(settings, {"DstPath", "ZipPath", "SrcPath"}, "!"), EntryName(name, settings),
+                 replacements);
 }
 
-std::string ZipFilePath(const std::string& name, const TStrings& settings, const TReplacements& replacements) {
+std::string ZipFilePath(const std::string& name, const TStrings& settings,
+                        const TReplacements& replacements) {
   return Compose(FirstGiven(settings, {"ZipRoot", "SrcRoot"}, ""), ZipRelPath(name, settings), replacements);
 }
 
-std::string DstFilePath(const std::string& name, const TStrings& settings, const TReplacements& replacements) {
+std::string DstFilePath(const std::string& name, const TStrings& settings,
+                        const TReplacements& replacements) {
   return Compose(FirstGiven(settings, {"DstRoot", "ZipRoot", "SrcRoot"}, ""), DstRelPath(name, settings),
                  replacements);
 }

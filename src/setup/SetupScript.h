@@ -21,7 +21,9 @@ struct TScriptNode {
   bool HasChildren() const { return !Children.empty(); }
   // The own settings list, created empty when the node has none.
   TStringList& OwnSettings();
-  std::string Setting(const std::string& key) const { return Settings ? Settings->Values(key) : std::string(); }
+  std::string Setting(const std::string& key) const {
+    return Settings ? Settings->Values(key) : std::string();
+  }
 };
 
 // The setup script "filelist.txt" as a tree. Script lines:
@@ -58,9 +60,13 @@ using TReplacements = std::vector<std::pair<std::string, std::string>>;
 
 // Paths of an entry inside the archive and at its destination, relative and absolute. A path or root
 // value "!" means no folder.
-std::string ZipRelPath(const std::string& name, const TStrings& settings, const TReplacements& replacements = {});
-std::string DstRelPath(const std::string& name, const TStrings& settings, const TReplacements& replacements = {});
-std::string ZipFilePath(const std::string& name, const TStrings& settings, const TReplacements& replacements = {});
-std::string DstFilePath(const std::string& name, const TStrings& settings, const TReplacements& replacements = {});
+std::string ZipRelPath(const std::string& name, const TStrings& settings,
+                       const TReplacements& replacements = {});
+std::string DstRelPath(const std::string& name, const TStrings& settings,
+                       const TReplacements& replacements = {});
+std::string ZipFilePath(const std::string& name, const TStrings& settings,
+                        const TReplacements& replacements = {});
+std::string DstFilePath(const std::string& name, const TStrings& settings,
+                        const TReplacements& replacements = {});
 
 }  // namespace lexhound

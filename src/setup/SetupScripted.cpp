@@ -55,7 +55,8 @@ int RunScriptedSetup(TSetupProgram& program, const TStrings& answers, std::ostre
 
   if (answers.IndexOfName("Drivers") >= 0) {
     const std::string letters = LowerCase(answers.Values("Drivers"));
-    for (auto& box : program.DriverBoxes()) box.Checked = letters.find(static_cast<char>(box.Index)) != std::string::npos;
+    for (auto& box : program.DriverBoxes())
+      box.Checked = letters.find(static_cast<char>(box.Index)) != std::string::npos;
   }
   program.LeaveDriverPage();
   if (cancelled("Package IDE Installation")) return Failure(messages, kNotInstalled);
@@ -65,7 +66,8 @@ int RunScriptedSetup(TSetupProgram& program, const TStrings& answers, std::ostre
   if (cancelled("Directory")) return Failure(messages, kNotInstalled);
 
   TSetupSteps& steps = program.Steps();
-  if (const std::string directory = answers.Values("Directory"); !directory.empty()) steps.InstallDir = directory;
+  if (const std::string directory = answers.Values("Directory"); !directory.empty())
+    steps.InstallDir = directory;
   if (!program.CheckDirectories()) return Failure(messages, "Invalid directory name");
 
   const bool extraction_cancelled = cancelled("Installing Files");

@@ -29,10 +29,12 @@ TSetupSteps::TSetupSteps(TSetupPlatform& platform, std::vector<std::string> para
       program_dir_(std::move(program_dir)),
       log_(platform) {}
 
-std::vector<std::string> TSetupSteps::MatchingFiles(const std::string& folder, const std::string& mask) const {
+std::vector<std::string> TSetupSteps::MatchingFiles(const std::string& folder,
+                                                    const std::string& mask) const {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator it(platform_.LocalPath(folder), error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(platform_.LocalPath(folder), error), end; !error && it != end;
+       it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.front() == '.' || !it->is_regular_file() || !MatchesMask(name, mask)) continue;
     names.push_back(name);
@@ -49,9 +51,10 @@ void TSetupSteps::LoadZipFiles() {
   int version = 220;
   for (int candidate = 213; candidate <= 221; ++candidate) {
     const std::string number = std::to_string(candidate);
-    const bool given = std::any_of(params_.begin() + (params_.empty() ? 0 : 1), params_.end(), [&](const std::string& p) {
-      return p.size() > 1 && (p[0] == '-' || p[0] == '/') && p.substr(1) == number;
-    });
+    const bool given =
+        std::any_of(params_.begin() + (params_.empty() ? 0 : 1), params_.end(), [&](const std::string& p) {
+          return p.size() > 1 && (p[0] == '-' || p[0] == '/') && p.substr(1) == number;
+        });
     if (given) {
       version = candidate;
       break;
@@ -82,7 +85,8 @@ void TSetupSteps::LoadFileList(const std::string& name) {
   if (holder == nullptr) return;
   log_.LogLine("ZipFile=" + holder->FileName);
   TStringList lines;
-  lines.SetText(std::string_view(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())));
+  lines.SetText(std::string_view(reinterpret_cast<const char*>(stream.Memory()),
+                                 static_cast<std::size_t>(stream.Size())));
   Files.Load(lines);
 }
 
@@ -106,7 +110,8 @@ TCompilers TSetupSteps::FindArchiveCompilers() {
 
 bool TSetupSteps::DriverSelected(const std::string& letter) const {
   const std::string value = LowerCase(letter);
-  return value.empty() || value == "r" || (value.size() == 1 && answers_.Drivers.find(value[0]) != std::string::npos);
+  return value.empty() || value == "r" ||
+         (value.size() == 1 && answers_.Drivers.find(value[0]) != std::string::npos);
 }
 
 void TSetupSteps::IdentifyFiles() {
@@ -198,7 +203,8 @@ void TSetupSteps::MoveFiles() {
     log_.LogLine("ZipName" + std::to_string(n) + "=" + source);
     log_.LogLine("DstName" + std::to_string(n) + "=" + target);
     std::error_code error;
-    fs::copy_file(platform_.LocalPath(source), platform_.LocalPath(target), fs::copy_options::overwrite_existing, error);
+    fs::copy_file(platform_.LocalPath(source), platform_.LocalPath(target),
+                  fs::copy_options::overwrite_existing, error);
     if (error) {
       log_.LogLine("Error" + std::to_string(n) + "=" + std::to_string(error.value()));
       return;
@@ -212,10 +218,12 @@ std::string TSetupSteps::FileVersionText(const std::string& file) const {
   const auto version = platform_.FileVersion(file);
   if (!version) return {};
   const auto& v = *version;
-  return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+  return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+         std::to_string(v[3]);
 }
 
-void TSetupSteps::DeleteFiles(const std::string& folder, const std::string& mask, const std::string& version) {
+void TSetupSteps::DeleteFiles(const std::string& folder, const std::string& mask,
+                              const std::string& version) {
   log_.LogSection("DeleteFiles");
   log_.LogLine("Path=" + folder);
   log_.LogLine("Mask=" + mask);

@@ -55,9 +55,11 @@ void TUnzipper::SetFileName(const fs::path& file) {
 
 void TUnzipper::CopyItem(int index, const std::function<void(const char*, std::int64_t)>& sink,
                          const std::function<void(std::uint64_t)>& progress) {
-  std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0));
+  std::unique_ptr<zip_file_t, FileCloser> file(
+      zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0));
   if (!file) {
-    throw EUnzipError("Cannot read " + Items(index).FileName + " in " + file_.string() + ": " + zip_strerror(archive_->zip));
+    throw EUnzipError("Cannot read " + Items(index).FileName + " in " + file_.string() + ": " +
+                      zip_strerror(archive_->zip));
   }
   char buffer[65536];
   std::uint64_t done = 0;
@@ -76,7 +78,8 @@ bool TUnzipper::ExtractToStream(std::string_view name, TStream& stream) {
   if (!archive_) return false;
   const zip_int64_t index = zip_name_locate(archive_->zip, std::string(name).c_str(), ZIP_FL_NOCASE);
   if (index < 0) return false;
-  CopyItem(static_cast<int>(index), [&](const char* data, std::int64_t size) { stream.WriteBuffer(data, size); }, {});
+  CopyItem(static_cast<int>(index),
+           [&](const char* data, std::int64_t size) { stream.WriteBuffer(data, size); }, {});
   return true;
 }
 
@@ -107,7 +110,8 @@ void TUnzipper::ExtractTaggedFiles() {
     const auto report_item = [&](std::uint64_t done) {
       bool abort = false;
       if (OnItemProgress) {
-        OnItemProgress(item, item.UncompressedSize == 0 ? 100.0 : 100.0 * done / item.UncompressedSize, abort);
+        OnItemProgress(item, item.UncompressedSize == 0 ? 100.0 : 100.0 * done / item.UncompressedSize,
+                       abort);
       }
       if (abort) throw EUnzipAbort("Extraction aborted");
     };
@@ -119,7 +123,8 @@ void TUnzipper::ExtractTaggedFiles() {
       continue;
     }
     fs::create_directories(target.parent_path(), error);
-    if (error) throw EUnzipError("Cannot create folder " + target.parent_path().string() + ": " + error.message());
+    if (error)
+      throw EUnzipError("Cannot create folder " + target.parent_path().string() + ": " + error.message());
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) throw EUnzipError("Cannot create file " + target.string());
     const std::uint64_t before = archive_done;

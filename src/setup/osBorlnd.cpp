@@ -25,10 +25,10 @@ struct THelpRow {
   const char* prefix;
 };
 constexpr THelpRow kHelpRows[] = {
-    {2, "delphi3.gid", "delphi3.cfg", ":Link "},  {3, "delphi4.gid", "delphi4.cfg", ":Link "},
-    {4, "delphi5.gid", "delphi5.ohl", ":Link "},  {5, "delphi6.gid", "delphi6.ohl", ":Link "},
-    {6, "d7vcl.gid", "d7.ohl", ":Link "},         {10, "bcb.gid", "bcb.ohi", ":Index ="},
-    {11, "bcb4.gid", "bcb4.ohi", ":Index ="},     {12, "bcb5.gid", "bcb5.ohi", ":Index ="},
+    {2, "delphi3.gid", "delphi3.cfg", ":Link "}, {3, "delphi4.gid", "delphi4.cfg", ":Link "},
+    {4, "delphi5.gid", "delphi5.ohl", ":Link "}, {5, "delphi6.gid", "delphi6.ohl", ":Link "},
+    {6, "d7vcl.gid", "d7.ohl", ":Link "},        {10, "bcb.gid", "bcb.ohi", ":Index ="},
+    {11, "bcb4.gid", "bcb4.ohi", ":Index ="},    {12, "bcb5.gid", "bcb5.ohi", ":Index ="},
     {13, "bcb6vcl.gid", "bcb6.ohl", ":Link "},
 };
 
@@ -60,7 +60,8 @@ void RemoveLinesContaining(std::vector<std::string>& lines, const std::string& t
 }
 
 // Sets key=value in a section of an INI file, creating the file, section or key as needed.
-void WriteIniString(const fs::path& file, const std::string& section, const std::string& key, const std::string& value) {
+void WriteIniString(const fs::path& file, const std::string& section, const std::string& key,
+                    const std::string& value) {
   std::vector<std::string> lines = fs::exists(file) ? ReadLines(file) : std::vector<std::string>();
   std::size_t at = 0;
   while (at < lines.size() && !SameText(Trim(lines[at]), "[" + section + "]")) ++at;
@@ -90,9 +91,11 @@ void TBorlandIDEs::DetectCompilers() {
   TSetupPlatform& platform = steps_.Platform();
   installed_ = 0;
   for (auto& root : root_dir_) root.clear();
-  if (fs::exists(platform.LocalPath(steps_.WindowsDir + "\\delphi.ini"))) installed_ = WithCompiler(installed_, 0);
+  if (fs::exists(platform.LocalPath(steps_.WindowsDir + "\\delphi.ini")))
+    installed_ = WithCompiler(installed_, 0);
   for (int index = 0; index < kCompilerCount; ++index) {
-    if (*CompilerKey[static_cast<std::size_t>(index)] != '\0' && platform.KeyExists(HKCU, Key(index, "\\Known Packages"))) {
+    if (*CompilerKey[static_cast<std::size_t>(index)] != '\0' &&
+        platform.KeyExists(HKCU, Key(index, "\\Known Packages"))) {
       installed_ = WithCompiler(installed_, index);
     }
   }
@@ -113,7 +116,8 @@ void TBorlandIDEs::DetectCompilers() {
 void TBorlandIDEs::LogRootDirs() {
   steps_.Log().LogSection("RootDir");
   for (int index = 0; index < kCompilerCount; ++index) {
-    if (Installed(index)) steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" + RootDir(index));
+    if (Installed(index))
+      steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" + RootDir(index));
   }
 }
 
@@ -121,7 +125,8 @@ void TBorlandIDEs::LogKnownPackages() {
   steps_.Log().LogSection("KnownPackages");
   for (int index = 0; index < kCompilerCount; ++index) {
     if (Installed(index)) {
-      steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" + KnownPackages(index).CommaText());
+      steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" +
+                           KnownPackages(index).CommaText());
     }
   }
 }
@@ -129,7 +134,9 @@ void TBorlandIDEs::LogKnownPackages() {
 void TBorlandIDEs::LogSearchPaths() {
   steps_.Log().LogSection("SearchPaths");
   for (int index = 0; index < kCompilerCount; ++index) {
-    if (Installed(index)) steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" + GetSearchPath(index));
+    if (Installed(index))
+      steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" +
+                           GetSearchPath(index));
   }
 }
 
@@ -173,8 +180,8 @@ void TBorlandIDEs::RegisterPackage(const std::string& package, int index, bool a
   UpdateSearchPath(folder, index, add);
 }
 
-void TBorlandIDEs::InstallPackage(const std::string& package, const std::string& required, const std::string& needed,
-                                  int index, bool conservative) {
+void TBorlandIDEs::InstallPackage(const std::string& package, const std::string& required,
+                                  const std::string& needed, int index, bool conservative) {
   if (package.empty() || !Installed(index)) return;
   const TStringList& known = KnownPackages(index);
   int line = known.Count() - 1;
@@ -182,14 +189,16 @@ void TBorlandIDEs::InstallPackage(const std::string& package, const std::string&
   std::string message;
   if (line < 0) {
     message = "Required package " + required + " not installed";
-  } else if (const std::string found_path = known[line]; !fs::exists(steps_.Platform().LocalPath(found_path))) {
+  } else if (const std::string found_path = known[line];
+             !fs::exists(steps_.Platform().LocalPath(found_path))) {
     message = "Required package " + found_path + " not found";
-  } else if (const std::string found = steps_.FileVersionText(found_path); !needed.empty() && found.rfind(needed, 0) == 0) {
+  } else if (const std::string found = steps_.FileVersionText(found_path);
+             !needed.empty() && found.rfind(needed, 0) == 0) {
     RegisterPackage(package, index, true);
     message = "Installed";
   } else {
-    message = "Version mismatch (needed " + required + " " + (needed.empty() ? "<blank>" : needed) + ", found " +
-              (found.empty() ? "<blank>" : found) + ")";
+    message = "Version mismatch (needed " + required + " " + (needed.empty() ? "<blank>" : needed) +
+              ", found " + (found.empty() ? "<blank>" : found) + ")";
     if (!conservative) {
       RegisterPackage(package, index, true);
       message += ", attempting install";
@@ -209,8 +218,8 @@ void TBorlandIDEs::InstallPackages() {
     const std::string target = node.Setting("DstFilename");
     const std::string required = settings.Values("Requires");
     if (required.empty() || !fs::exists(steps_.Platform().LocalPath(target))) return;
-    InstallPackage(target, required, settings.Values("FileVersion"), CompilerIndex(settings.Values("Compiler")),
-                   steps_.Answers().Conservative);
+    InstallPackage(target, required, settings.Values("FileVersion"),
+                   CompilerIndex(settings.Values("Compiler")), steps_.Answers().Conservative);
   });
 }
 
@@ -219,7 +228,8 @@ void TBorlandIDEs::SetupSearchPath(bool add) {
   for (int index = 2; index < kCompilerCount; ++index) {
     if (!Installed(index) || !HasCompiler(steps_.Answers().Selected, index)) continue;
     UpdateSearchPath(steps_.InstallDir, index, add);
-    steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" + steps_.InstallDir);
+    steps_.Log().LogLine(std::string(CompilerName[static_cast<std::size_t>(index)]) + "=" +
+                         steps_.InstallDir);
   }
 }
 
@@ -271,7 +281,8 @@ void TBorlandIDEs::InstallHelp(int index, const std::string& cache_file, const s
     const fs::path list = platform.LocalPath(HelpFolder(index) + list_file);
     std::vector<std::string> lines = ReadLines(list);
     while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
-    const auto linked = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return ContainsText(l, help_file); });
+    const auto linked = std::find_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return ContainsText(l, help_file); });
     if (linked != lines.end()) lines.erase(linked);
     lines.push_back(prefix + LowerCase(help_file));
     lines.push_back("");

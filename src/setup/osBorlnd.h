@@ -21,8 +21,12 @@ class TBorlandIDEs {
   TCompilers InstalledCompilers() const { return installed_; }
   bool Installed(int index) const { return HasCompiler(installed_, index); }
   const std::string& RootDir(int index) const { return root_dir_.at(static_cast<std::size_t>(index)); }
-  const TStringList& KnownPackages(int index) const { return known_packages_.at(static_cast<std::size_t>(index)); }
-  const TStringList& PalettePages(int index) const { return palette_pages_.at(static_cast<std::size_t>(index)); }
+  const TStringList& KnownPackages(int index) const {
+    return known_packages_.at(static_cast<std::size_t>(index));
+  }
+  const TStringList& PalettePages(int index) const {
+    return palette_pages_.at(static_cast<std::size_t>(index));
+  }
 
   // The log sections of the detected IDEs.
   void LogRootDirs();
@@ -32,8 +36,8 @@ class TBorlandIDEs {
   std::string GetSearchPath(int index);
   void UpdateSearchPath(const std::string& folder, int index, bool add);
   void RegisterPackage(const std::string& package, int index, bool add);
-  void InstallPackage(const std::string& package, const std::string& required, const std::string& needed, int index,
-                      bool conservative);
+  void InstallPackage(const std::string& package, const std::string& required, const std::string& needed,
+                      int index, bool conservative);
   void InstallPackages();
 
   void SetupSearchPath(bool add);
@@ -42,10 +46,11 @@ class TBorlandIDEs {
   void SetupAliases(bool add);
 
   void SetHelpLocation(bool add, const std::string& name, const std::string& folder = "");
-  void InstallHelp(int index, const std::string& cache_file, const std::string& list_file, const std::string& prefix,
-                   const std::string& help_file, const std::string& contents_file, const std::string& folder);
-  void RemoveHelp(int index, const std::string& cache_file, const std::string& list_file, const std::string& help_file,
-                  const std::string& contents_file);
+  void InstallHelp(int index, const std::string& cache_file, const std::string& list_file,
+                   const std::string& prefix, const std::string& help_file, const std::string& contents_file,
+                   const std::string& folder);
+  void RemoveHelp(int index, const std::string& cache_file, const std::string& list_file,
+                  const std::string& help_file, const std::string& contents_file);
 
  private:
   std::string HelpFolder(int index) const;

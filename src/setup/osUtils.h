@@ -33,8 +33,12 @@ extern const std::array<const char*, kCompilerCount> CompilerKey;  // empty wher
 
 // A set of compiler indexes.
 using TCompilers = std::uint16_t;
-inline bool HasCompiler(TCompilers set, int index) { return index >= 0 && index < kCompilerCount && (set >> index & 1) != 0; }
-inline TCompilers WithCompiler(TCompilers set, int index) { return static_cast<TCompilers>(set | 1u << index); }
+inline bool HasCompiler(TCompilers set, int index) {
+  return index >= 0 && index < kCompilerCount && (set >> index & 1) != 0;
+}
+inline TCompilers WithCompiler(TCompilers set, int index) {
+  return static_cast<TCompilers>(set | 1u << index);
+}
 
 class ESetupError : public Exception {
   using Exception::Exception;

@@ -1,10 +1,9 @@
-#include "setup/LocalPlatform.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
+#include "setup/LocalPlatform.h"
 #include "setup/SetupRig.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +24,8 @@ TEST(LocalPlatformTest, HiveFileKeepsKeysValuesAndQuotingAcrossInstances) {
     machine.WriteValue(HKLM, "\\SOFTWARE\\Corvale Labs\\Lexhound", "InstallPath", "c:\\lexhound2");
     machine.WriteValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "$(DELPHI)\\Bin\\dclstd70.bpl",
                        "Borland \"Standard\" Components");
-    machine.WriteValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "c:\\x\\two.bpl", "line\nbreak");
+    machine.WriteValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "c:\\x\\two.bpl",
+                       "line\nbreak");
     machine.WriteValue(HKCU, "SOFTWARE\\BORLAND\\DELPHI\\7.0\\KNOWN PACKAGES", "C:\\X\\TWO.BPL", "replaced");
   }
   EXPECT_EQ(ReadFile(root.Path() / "registry" / "hklm.reg"),
@@ -33,9 +33,11 @@ TEST(LocalPlatformTest, HiveFileKeepsKeysValuesAndQuotingAcrossInstances) {
   TLocalPlatform machine(root.Path());
   EXPECT_EQ(machine.ValueNames(HKCU, "software\\borland\\delphi\\7.0\\known packages"),
             (std::vector<std::string>{"$(DELPHI)\\Bin\\dclstd70.bpl", "c:\\x\\two.bpl"}));
-  EXPECT_EQ(machine.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "$(delphi)\\bin\\DCLSTD70.bpl"),
+  EXPECT_EQ(machine.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages",
+                              "$(delphi)\\bin\\DCLSTD70.bpl"),
             "Borland \"Standard\" Components");
-  EXPECT_EQ(machine.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "c:\\x\\two.bpl"), "replaced");
+  EXPECT_EQ(machine.ReadValue(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages", "c:\\x\\two.bpl"),
+            "replaced");
   EXPECT_EQ(machine.ReadValue(HKLM, "SOFTWARE\\Corvale Labs\\Lexhound", "Missing"), std::nullopt);
   EXPECT_EQ(machine.ReadValue(HKLM, "SOFTWARE\\Nowhere", "InstallPath"), std::nullopt);
 }
@@ -142,7 +144,8 @@ TEST(LocalPlatformTest, ViewerIsStartedWithTheLocalFileAndNotWaitedFor) {
   fs::create_directories(root.Path() / "c" / "lexhound2");
   ASSERT_TRUE(machine.ViewTextFile("c:\\lexhound2\\readme.txt"));
   const fs::path shown = root.Path() / "c" / "lexhound2" / "readme.txt";
-  for (int i = 0; i < 200 && !fs::exists(shown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 200 && !fs::exists(shown); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(fs::exists(shown));
   EXPECT_FALSE(TLocalPlatform(root.Path(), {"/proc", "no-such-viewer-program"}).ViewTextFile("c:\\x"));
 }

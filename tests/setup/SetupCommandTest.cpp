@@ -1,9 +1,8 @@
 #include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "setup/SetupRig.h"
 #include "support/TestSupport.h"
@@ -36,9 +35,13 @@ TEST(SetupCommandTest, RunsOnTheMachineBelowItsRootWithAnswersFromFileAndOptions
   const std::string machine = (root.Path() / "machine").string();
   test::WriteFile(root.Path() / "answers.txt", "ReadMe=0\nCancel=License\n");
   // No archives lie beside the program: the install ends on the Failure page.
-  EXPECT_EQ(RunProgram({"--root", machine, "--answers", root.File("answers.txt"), "--answer", "Drivers=b"}), 1);
+  EXPECT_EQ(RunProgram({"--root", machine, "--answers", root.File("answers.txt"), "--answer", "Drivers=b"}),
+            1);
   const std::string log = test::ReadFile(root.Path() / "machine" / "c" / "lh2setup.log");
-  EXPECT_EQ(log.rfind("[Setup]\r\nVersion=1.14\r\nDefaultIntallDir=c:\\lexhound2\r\n[Params]\r\nParamCount=0\r\n", 0), 0u)
+  EXPECT_EQ(
+      log.rfind("[Setup]\r\nVersion=1.14\r\nDefaultIntallDir=c:\\lexhound2\r\n[Params]\r\nParamCount=0\r\n",
+                0),
+      0u)
       << log;
   // Removing from a machine that never had the product changes nothing and succeeds.
   EXPECT_EQ(RunProgram({"--root", machine, "/u"}), 0);

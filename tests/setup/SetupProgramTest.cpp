@@ -1,10 +1,9 @@
-#include "setup/SetupProgram.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "setup/LocalPlatform.h"
+#include "setup/SetupProgram.h"
 #include "setup/SetupRig.h"
 #include "setup/SetupScripted.h"
 #include "support/TestSupport.h"
@@ -98,25 +97,39 @@ TEST_F(SetupProgramTest, InstallThenUninstallLeavesTheMachineAsItWas) {
   const std::string expected =
       "[Setup]\r\nVersion=1.14\r\nDefaultIntallDir=c:\\lexhound2\r\n"
       "[Params]\r\nParamCount=0\r\nParam0=c:\\setup\\setup.exe\r\n"
-      "[RootDir]\r\nDelphi 5=" + d5 + "\r\nDelphi 7=" + d7 + "\r\nC++Builder 6=" + cb6 + "\r\n"
+      "[RootDir]\r\nDelphi 5=" +
+      d5 + "\r\nDelphi 7=" + d7 + "\r\nC++Builder 6=" + cb6 +
+      "\r\n"
       "[KnownPackages]\r\n"
-      "Delphi 5=\"" + d5 + "\\Bin\\dclstd50.bpl\",c:\\DOA\\dcldoa50.bpl\r\n"
-      "Delphi 7=\"" + d7 + "\\Bin\\dclstd70.bpl\",\"" + d7 + "\\Bin\\dcldb70.bpl\",\"" + d7 + "\\Bin\\dclado70.bpl\"\r\n"
-      "C++Builder 6=\"" + cb6 + "\\Bin\\dclstd60.bpl\"\r\n"
-      "[LoadZipFiles]\r\nPath=c:\\setup\\\r\nZipFile0=lh220.zip\r\nZipFile1=lh220cb6.zip\r\nZipFile2=lh220d7.zip\r\n"
+      "Delphi 5=\"" +
+      d5 +
+      "\\Bin\\dclstd50.bpl\",c:\\DOA\\dcldoa50.bpl\r\n"
+      "Delphi 7=\"" +
+      d7 + "\\Bin\\dclstd70.bpl\",\"" + d7 + "\\Bin\\dcldb70.bpl\",\"" + d7 +
+      "\\Bin\\dclado70.bpl\"\r\n"
+      "C++Builder 6=\"" +
+      cb6 +
+      "\\Bin\\dclstd60.bpl\"\r\n"
+      "[LoadZipFiles]\r\nPath=c:\\setup\\\r\nZipFile0=lh220.zip\r\nZipFile1=lh220cb6.zip\r\nZipFile2=lh220d7."
+      "zip\r\n"
       "FileCount=3\r\n"
       "[LoadFileList]\r\nZipFile=c:\\setup\\lh220.zip\r\n"
       "[Directories]\r\nc:\\lexhound2=1\r\n"
-      "[Application]\r\ncbD1=0\r\ncbD2=0\r\ncbD3=0\r\ncbD4=0\r\ncbD5=1\r\ncbD6=0\r\ncbD7=1\r\ncbCB3=0\r\ncbCB4=0\r\n"
-      "cbCB5=0\r\ncbCB6=1\r\nedPath=c:\\lexhound2\r\ncbReadMe=1\r\ncbBorland=1\r\ncbADO=0\r\ncbADS=0\r\ncbApollo=0\r\n"
-      "cbDBISAM=0\r\ncbDBX=0\r\ncbDOA=0\r\ncbFF=1\r\ncbHalcyon=0\r\ncbIBX=0\r\ncbIBO=0\r\ncbOE=0\r\ncbTopaz=0\r\n"
+      "[Application]\r\ncbD1=0\r\ncbD2=0\r\ncbD3=0\r\ncbD4=0\r\ncbD5=1\r\ncbD6=0\r\ncbD7=1\r\ncbCB3="
+      "0\r\ncbCB4=0\r\n"
+      "cbCB5=0\r\ncbCB6=1\r\nedPath=c:\\lexhound2\r\ncbReadMe=1\r\ncbBorland=1\r\ncbADO=0\r\ncbADS="
+      "0\r\ncbApollo=0\r\n"
+      "cbDBISAM=0\r\ncbDBX=0\r\ncbDOA=0\r\ncbFF=1\r\ncbHalcyon=0\r\ncbIBX=0\r\ncbIBO=0\r\ncbOE=0\r\ncbTopaz="
+      "0\r\n"
       "[DeleteFiles]\r\nPath=c:\\lexhound2\r\nMask=st*.dcu\r\nVersion=\r\n"
       "[IdentifyFiles]\r\n"
       "[ExtractFiles]\r\nc:\\lexhound2\\readme.txt\r\nc:\\lexhound2\\lxbase.int\r\n"
       "c:\\lexhound2\\lxmake.int\r\nc:\\lexhound2\\lxsearch.int\r\nc:\\lexhound2\\help\\lexhound2.hlp\r\n"
-      "c:\\lexhound2\\help\\lexhound2.cnt\r\nc:\\lexhound2\\cb6\\lx20r61d.bpl\r\nc:\\lexhound2\\d7\\lx20r70d.bpl\r\n"
+      "c:\\lexhound2\\help\\lexhound2.cnt\r\nc:\\lexhound2\\cb6\\lx20r61d.bpl\r\nc:\\lexhound2\\d7\\lx20r70d."
+      "bpl\r\n"
       "c:\\lexhound2\\d7\\lx20f70d.bpl\r\nc:\\lexhound2\\d7\\lx20r70r.bpl\r\n"
-      "[MoveFiles]\r\nZipName0=c:\\lexhound2\\d7\\lx20r70r.bpl\r\nDstName0=c:\\windows\\system32\\lx20r70r.bpl\r\n"
+      "[MoveFiles]\r\nZipName0=c:\\lexhound2\\d7\\lx20r70r.bpl\r\nDstName0=c:\\windows\\system32\\lx20r70r."
+      "bpl\r\n"
       "MoveCount=1\r\n"
       "[Registry]\r\nKey=\\SOFTWARE\\Corvale Labs\\Lexhound\r\nInstallPath=c:\\lexhound2\r\n"
       "[Help]\r\n"
@@ -141,40 +154,45 @@ TEST_F(SetupProgramTest, InstallThenUninstallLeavesTheMachineAsItWas) {
   const std::string removal = ReadFile(machine_.LocalPath("c:\\lh2remove.log"));
   fs::remove(machine_.LocalPath("c:\\lh2remove.log"));
   EXPECT_EQ(Machine(), before);
-  const std::string known_d7 = "Delphi 7=\"" + d7 + "\\Bin\\dclstd70.bpl\",\"" + d7 + "\\Bin\\dcldb70.bpl\",\"" + d7 +
-                               "\\Bin\\dclado70.bpl\",c:\\lexhound2\\d7\\lx20r70d.bpl,c:\\lexhound2\\d7\\lx20f70d.bpl\r\n";
-  EXPECT_EQ(removal,
-            "[Setup]\r\nVersion=1.14\r\nDefaultIntallDir=c:\\lexhound2\r\n"
-            "[Params]\r\nParamCount=1\r\nParam0=c:\\setup\\setup.exe\r\nParam1=/UNINSTALL\r\n"
-            "[RootDir]\r\nDelphi 5=" + d5 + "\r\nDelphi 7=" + d7 + "\r\nC++Builder 6=" + cb6 + "\r\n"
-            "[KnownPackages]\r\n"
-            "Delphi 5=\"" + d5 + "\\Bin\\dclstd50.bpl\",c:\\DOA\\dcldoa50.bpl\r\n" + known_d7 +
-            "C++Builder 6=\"" + cb6 + "\\Bin\\dclstd60.bpl\",c:\\lexhound2\\cb6\\lx20r61d.bpl\r\n"
-            "[Aliases]\r\nNo BDE\r\n"
-            "[Registry]\r\nKey=\\SOFTWARE\\Corvale Labs\\Lexhound\r\n"
-            "[Help]\r\n"
-            "Registry=lexhound2.hlp (SOFTWARE\\Microsoft\\Windows\\Help)\r\n"
-            "Registry=lexhound2.cnt (SOFTWARE\\Microsoft\\Windows\\Help)\r\n"
-            "Delphi 5\r\nDelphi 7\r\nC++Builder 6\r\n"
-            "[DeleteDirectory]\r\n"
-            "c:\\lexhound2\\cb6\\ deleted\r\nc:\\lexhound2\\d7\\ deleted\r\nc:\\lexhound2\\help\\ deleted\r\n"
-            "c:\\lexhound2\\ deleted\r\n"
-            "[RemovePackages]\r\n"
-            "c:\\lexhound2\\d7\\lx20f70d.bpl\r\nc:\\lexhound2\\d7\\lx20r70d.bpl\r\nc:\\lexhound2\\cb6\\lx20r61d.bpl\r\n"
-            "[DeleteFiles]\r\nPath=c:\\windows\\system32\r\nMask=lx20????.?pl\r\nVersion=2.0\r\n"
-            "c:\\windows\\system32\\lx20r70r.bpl\r\n"
-            "[SearchPaths]\r\n"
-            "Delphi 5=$(DELPHI)\\Lib;$(DELPHI)\\Bin\r\n"
-            "Delphi 7=$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports\r\n"
-            "C++Builder 6=$(BCB)\\Lib;$(BCB)\\Lib\\Obj\r\n");
+  const std::string known_d7 =
+      "Delphi 7=\"" + d7 + "\\Bin\\dclstd70.bpl\",\"" + d7 + "\\Bin\\dcldb70.bpl\",\"" + d7 +
+      "\\Bin\\dclado70.bpl\",c:\\lexhound2\\d7\\lx20r70d.bpl,c:\\lexhound2\\d7\\lx20f70d.bpl\r\n";
+  EXPECT_EQ(
+      removal,
+      "[Setup]\r\nVersion=1.14\r\nDefaultIntallDir=c:\\lexhound2\r\n"
+      "[Params]\r\nParamCount=1\r\nParam0=c:\\setup\\setup.exe\r\nParam1=/UNINSTALL\r\n"
+      "[RootDir]\r\nDelphi 5=" +
+          d5 + "\r\nDelphi 7=" + d7 + "\r\nC++Builder 6=" + cb6 +
+          "\r\n"
+          "[KnownPackages]\r\n"
+          "Delphi 5=\"" +
+          d5 + "\\Bin\\dclstd50.bpl\",c:\\DOA\\dcldoa50.bpl\r\n" + known_d7 + "C++Builder 6=\"" + cb6 +
+          "\\Bin\\dclstd60.bpl\",c:\\lexhound2\\cb6\\lx20r61d.bpl\r\n"
+          "[Aliases]\r\nNo BDE\r\n"
+          "[Registry]\r\nKey=\\SOFTWARE\\Corvale Labs\\Lexhound\r\n"
+          "[Help]\r\n"
+          "Registry=lexhound2.hlp (SOFTWARE\\Microsoft\\Windows\\Help)\r\n"
+          "Registry=lexhound2.cnt (SOFTWARE\\Microsoft\\Windows\\Help)\r\n"
+          "Delphi 5\r\nDelphi 7\r\nC++Builder 6\r\n"
+          "[DeleteDirectory]\r\n"
+          "c:\\lexhound2\\cb6\\ deleted\r\nc:\\lexhound2\\d7\\ deleted\r\nc:\\lexhound2\\help\\ deleted\r\n"
+          "c:\\lexhound2\\ deleted\r\n"
+          "[RemovePackages]\r\n"
+          "c:\\lexhound2\\d7\\lx20f70d.bpl\r\nc:\\lexhound2\\d7\\lx20r70d.bpl\r\nc:"
+          "\\lexhound2\\cb6\\lx20r61d.bpl\r\n"
+          "[DeleteFiles]\r\nPath=c:\\windows\\system32\r\nMask=lx20????.?pl\r\nVersion=2.0\r\n"
+          "c:\\windows\\system32\\lx20r70r.bpl\r\n"
+          "[SearchPaths]\r\n"
+          "Delphi 5=$(DELPHI)\\Lib;$(DELPHI)\\Bin\r\n"
+          "Delphi 7=$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports\r\n"
+          "C++Builder 6=$(BCB)\\Lib;$(BCB)\\Lib\\Obj\r\n");
 }
-
 
 TEST_F(SetupProgramTest, CancelOnAnyPageEndsOnTheFailurePageWithTheStartSections) {
   const struct {
     std::string cancel;
-    bool directories;   // the Directory page was passed
-    bool log_moved;     // the install directory exists, so the log moves there
+    bool directories;  // the Directory page was passed
+    bool log_moved;    // the install directory exists, so the log moves there
   } cases[] = {
       {"Welcome", false, false},
       {"License", false, false},
@@ -188,7 +206,8 @@ TEST_F(SetupProgramTest, CancelOnAnyPageEndsOnTheFailurePageWithTheStartSections
     fs::remove_all(machine_.LocalPath("c:\\lexhound2"));
     std::string messages;
     EXPECT_EQ(Run({}, "ReadMe=0\nCancel=" + c.cancel + "\n", &messages), 1) << c.cancel;
-    EXPECT_NE(messages.find("Setup Incomplete: This software has not been properly installed"), std::string::npos);
+    EXPECT_NE(messages.find("Setup Incomplete: This software has not been properly installed"),
+              std::string::npos);
     const std::string moved = "c:\\lexhound2\\setup.log";
     const std::string log = ReadFile(machine_.LocalPath(c.log_moved ? moved : "c:\\lh2setup.log"));
     EXPECT_EQ(fs::exists(machine_.LocalPath("c:\\lh2setup.log")), !c.log_moved) << c.cancel;
@@ -219,13 +238,12 @@ TEST_F(SetupProgramTest, PagesStartFromWhatTheMachineHolds) {
     bool checked;
     bool enabled;
   } boxes[] = {
-      {"cbD5", true, false},     // detected, no archive: checked, disabled, not selected
-      {"cbD7", true, true},      {"cbCB6", true, true},  // hidden in the wizard, still selected
-      {"cbD4", false, false},
-      {"cbBorland", true, true}, {"cbFF", true, true},   // Delphi 5's palette pages
-      {"cbADO", true, true},     {"cbDOA", true, true},  // a known package path with \DOA
-      {"cbIBX", false, true},    // Delphi 7's palette pages are not consulted
-      {"cbDBX", false, true},    {"cbHalcyon", false, true},  // nor C++Builder 6's
+      {"cbD5", true, false},                          // detected, no archive: checked, disabled, not selected
+      {"cbD7", true, true},   {"cbCB6", true, true},  // hidden in the wizard, still selected
+      {"cbD4", false, false}, {"cbBorland", true, true},  {"cbFF", true, true},  // Delphi 5's palette pages
+      {"cbADO", true, true},  {"cbDOA", true, true},       // a known package path with \DOA
+      {"cbIBX", false, true},                              // Delphi 7's palette pages are not consulted
+      {"cbDBX", false, true}, {"cbHalcyon", false, true},  // nor C++Builder 6's
   };
   for (const auto& b : boxes) {
     ASSERT_NE(program.Box(b.box), nullptr) << b.box;
@@ -253,7 +271,9 @@ TEST_F(SetupProgramTest, Delphi4NoteShowsUntilTheSecondUpdateIsRecorded) {
   machine_.WriteValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0", "RootDir", "c:\\delphi4");
   machine_.CreateKey(HKCU, "Software\\Borland\\Delphi\\4.0\\Known Packages");
   for (const bool updated : {false, true}) {
-    if (updated) machine_.WriteValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0", "Update #2 Installed", "");
+    if (updated)
+      machine_.WriteValue(THive::HKEY_LOCAL_MACHINE, "SOFTWARE\\Borland\\Delphi\\4.0", "Update #2 Installed",
+                          "");
     TSetupProgram program(machine_, {"setup"}, "c:\\setup");
     program.Start();
     EXPECT_TRUE(program.Box("cbD4")->Checked);
@@ -278,8 +298,9 @@ TEST_F(SetupProgramTest, DirectoriesSectionTellsWhetherTheFolderWasCreated) {
     EXPECT_EQ(program.CheckDirectories(), c.result) << c.folder;
   }
   program.Steps().Log().LogClose("");
-  EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\dirs.log")),
-            "[Directories]\r\n[Directories]\r\nc:\\new\\deep\\folder=1\r\n[Directories]\r\n[Directories]\r\n");
+  EXPECT_EQ(
+      ReadFile(machine_.LocalPath("c:\\dirs.log")),
+      "[Directories]\r\n[Directories]\r\nc:\\new\\deep\\folder=1\r\n[Directories]\r\n[Directories]\r\n");
   EXPECT_EQ(errors, (std::vector<std::string>{"Invalid directory name", "Invalid directory name"}));
 }
 
@@ -287,7 +308,8 @@ TEST_F(SetupProgramTest, AnsweringNoKeepsTheDirectoryButRemovesTheRegistrations)
   ASSERT_EQ(Run({}, "Drivers=b\nReadMe=0\n"), 0);
   std::string messages;
   ASSERT_EQ(Run({"-u"}, "DeleteDirectory=no\n", &messages), 0);
-  EXPECT_NE(messages.find("Delete Directory: Delete all the contents of c:\\lexhound2? No"), std::string::npos);
+  EXPECT_NE(messages.find("Delete Directory: Delete all the contents of c:\\lexhound2? No"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(machine_.LocalPath("c:\\lexhound2\\d7\\lx20r70d.bpl")));
   EXPECT_EQ(machine_.ValueNames(HKCU, "Software\\Borland\\Delphi\\7.0\\Known Packages").size(), 3u);
   EXPECT_FALSE(fs::exists(machine_.LocalPath("c:\\windows\\system32\\lx20r70r.bpl")));
@@ -313,8 +335,10 @@ TEST_F(SetupProgramTest, RunningIDEStopsBothModesAndMissingArchivesFailTheWelcom
     TStringList answers;
     std::ostringstream out;
     EXPECT_EQ(RunScriptedSetup(program, answers, out), 1);
-    EXPECT_NE(out.str().find("Setup has detected a copy of Delphi or C++Builder running.  Please close the application."),
-              std::string::npos);
+    EXPECT_NE(
+        out.str().find(
+            "Setup has detected a copy of Delphi or C++Builder running.  Please close the application."),
+        std::string::npos);
   }
 }
 
@@ -323,11 +347,12 @@ TEST(SetupProgramSwitchTest, UninstallSwitchInAnyCase) {
     std::vector<std::string> params;
     bool uninstall;
   } cases[] = {
-      {{"setup", "-u"}, true},        {{"setup", "/U"}, true},         {{"setup", "/Uninstall"}, true},
-      {{"setup", "-UNINSTALL"}, true}, {{"setup", "u"}, false},         {{"setup", "-un"}, false},
-      {{"setup", "-220"}, false},      {{"-u"}, false},                  // the program's own path is no switch
+      {{"setup", "-u"}, true},         {{"setup", "/U"}, true}, {{"setup", "/Uninstall"}, true},
+      {{"setup", "-UNINSTALL"}, true}, {{"setup", "u"}, false}, {{"setup", "-un"}, false},
+      {{"setup", "-220"}, false},      {{"-u"}, false},  // the program's own path is no switch
   };
-  for (const auto& [params, uninstall] : cases) EXPECT_EQ(TSetupProgram::IsUninstall(params), uninstall) << params.back();
+  for (const auto& [params, uninstall] : cases)
+    EXPECT_EQ(TSetupProgram::IsUninstall(params), uninstall) << params.back();
 }
 
 }  // namespace

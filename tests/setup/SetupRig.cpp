@@ -4,15 +4,15 @@
 
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 
 #include "setup/LocalPlatform.h"
 
 namespace lexhound::test {
 
-void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& items,
-              bool stored) {
+void WriteZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& items, bool stored) {
   std::filesystem::create_directories(file.parent_path());
   int error = 0;
   zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -31,7 +31,8 @@ void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std
       zip_discard(zip);
       throw std::runtime_error(message);
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                             0);
   }
   if (zip_close(zip) != 0) {
     const std::string message = "cannot write " + file.string() + ": " + zip_strerror(zip);
@@ -68,20 +69,33 @@ void BuildFakeMachine(TLocalPlatform& machine) {
     std::string list_file;
   };
   const Ide ides[] = {
-      {"Software\\Borland\\Delphi\\5.0", "c:\\program files\\borland\\delphi5",
+      {"Software\\Borland\\Delphi\\5.0",
+       "c:\\program files\\borland\\delphi5",
        {{"$(DELPHI)\\Bin\\dclstd50.bpl", "Borland Standard Components"},
         {"c:\\DOA\\dcldoa50.bpl", "Direct Oracle Access"}},
-       {"Standard", "FlashFiler Client", "ADO"}, "$(DELPHI)\\Lib;$(DELPHI)\\Bin", {5, 0, 6, 18}, "delphi5.gid",
+       {"Standard", "FlashFiler Client", "ADO"},
+       "$(DELPHI)\\Lib;$(DELPHI)\\Bin",
+       {5, 0, 6, 18},
+       "delphi5.gid",
        "delphi5.ohl"},
-      {"Software\\Borland\\Delphi\\7.0", "c:\\program files\\borland\\delphi7",
+      {"Software\\Borland\\Delphi\\7.0",
+       "c:\\program files\\borland\\delphi7",
        {{"$(DELPHI)\\Bin\\dclstd70.bpl", "Borland Standard Components"},
         {"$(DELPHI)\\Bin\\dcldb70.bpl", "Borland Database Components"},
         {"$(DELPHI)\\Bin\\dclado70.bpl", "Borland ADO DB Components"}},
-       {"Standard", "InterBase", "dbExpress"}, "$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports", {7, 0, 4, 453},
-       "d7vcl.gid", "d7.ohl"},
-      {"Software\\Borland\\C++Builder\\6.0", "c:\\program files\\borland\\cbuilder6",
-       {{"$(BCB)\\Bin\\dclstd60.bpl", "Borland Standard Components"}}, {"Standard", "Halcyon6"},
-       "$(BCB)\\Lib;$(BCB)\\Lib\\Obj", {6, 0, 10, 155}, "bcb6vcl.gid", "bcb6.ohl"},
+       {"Standard", "InterBase", "dbExpress"},
+       "$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports",
+       {7, 0, 4, 453},
+       "d7vcl.gid",
+       "d7.ohl"},
+      {"Software\\Borland\\C++Builder\\6.0",
+       "c:\\program files\\borland\\cbuilder6",
+       {{"$(BCB)\\Bin\\dclstd60.bpl", "Borland Standard Components"}},
+       {"Standard", "Halcyon6"},
+       "$(BCB)\\Lib;$(BCB)\\Lib\\Obj",
+       {6, 0, 10, 155},
+       "bcb6vcl.gid",
+       "bcb6.ohl"},
   };
   for (const auto& ide : ides) {
     machine.WriteValue(HKLM, ide.key, "RootDir", ide.root);
@@ -98,9 +112,11 @@ void BuildFakeMachine(TLocalPlatform& machine) {
     for (const auto& page : ide.pages) machine.WriteValue(HKCU, ide.key + "\\Palette", page, "TComponent");
     machine.WriteValue(HKCU, ide.key + "\\Library", "Search Path", ide.search_path);
     WriteFile(machine.LocalPath(ide.root + "\\help\\" + ide.cache_file), "cache");
-    WriteFile(machine.LocalPath(ide.root + "\\help\\" + ide.list_file), ":Link vcl.hlp\r\n:Link delphi.hlp\r\n\r\n");
+    WriteFile(machine.LocalPath(ide.root + "\\help\\" + ide.list_file),
+              ":Link vcl.hlp\r\n:Link delphi.hlp\r\n\r\n");
   }
-  machine.WriteValue(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help", "vcl.hlp", "c:\\program files\\borland\\help");
+  machine.WriteValue(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help", "vcl.hlp",
+                     "c:\\program files\\borland\\help");
   WriteFile(machine.LocalPath(machine.WindowsDir() + "\\winhelp.ini"), "[Files]\r\nvcl.hlp=c:\\help\r\n");
   std::filesystem::create_directories(machine.LocalPath(machine.SystemDir()));
 }

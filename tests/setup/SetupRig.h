@@ -13,8 +13,8 @@ class TLocalPlatform;
 namespace lexhound::test {
 
 // Writes a ZIP archive with the given items (stored name, content), deflated unless `stored`.
-void WriteZip(const std::filesystem::path& file, const std::vector<std::pair<std::string, std::string>>& items,
-              bool stored = false);
+void WriteZip(const std::filesystem::path& file,
+              const std::vector<std::pair<std::string, std::string>>& items, bool stored = false);
 
 // The bytes of a file that carries a fixed file version, as a library built for Windows does, and
 // optionally a package description.

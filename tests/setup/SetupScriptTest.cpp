@@ -1,6 +1,6 @@
-#include "setup/SetupScript.h"
-
 #include <gtest/gtest.h>
+
+#include "setup/SetupScript.h"
 
 namespace lexhound {
 namespace {
@@ -23,14 +23,15 @@ TEST(SetupScriptTest, ParsesGroupsEntriesSettingsAndComments) {
     const char* script;
     const char* tree;
   } cases[] = {
-      {"+Top | ZipRoot=x\n  a.pas\n  +Sub | Compiler=d7, Driver=f\n    b.bpl | Requires=vcl70\n  -\n  c.txt\n-\nd.txt\n",
+      {"+Top | ZipRoot=x\n  a.pas\n  +Sub | Compiler=d7, Driver=f\n    b.bpl | Requires=vcl70\n  -\n  "
+       "c.txt\n-\nd.txt\n",
        "Top {ZipRoot=x}\n.a.pas\n.Sub {Compiler=d7,Driver=f}\n..b.bpl {Requires=vcl70}\n.c.txt\nd.txt\n"},
       {"; comment\n\n   \n  e.txt  \n", "e.txt\n"},
-      {"-\n-\nf.txt\n", "f.txt\n"},                       // "-" at the top level changes nothing
-      {"+Open\ng.txt\n", "Open\n.g.txt\n"},             // a group never closed runs to the end
-      {"+Empty\n", "Empty\n"},                           // an opener on the last line: an empty group
+      {"-\n-\nf.txt\n", "f.txt\n"},          // "-" at the top level changes nothing
+      {"+Open\ng.txt\n", "Open\n.g.txt\n"},  // a group never closed runs to the end
+      {"+Empty\n", "Empty\n"},               // an opener on the last line: an empty group
       {"h.txt | \"DstPath=Program Files\\x\",Int=yes\n", "h.txt {\"DstPath=Program Files\\x\",Int=yes}\n"},
-      {"i.txt |\n", "i.txt {}\n"},                       // "|" alone gives an empty settings list
+      {"i.txt |\n", "i.txt {}\n"},  // "|" alone gives an empty settings list
       {"- ignored rest\nj.txt\n", "j.txt\n"},
   };
   for (const auto& [script, tree] : cases) {
@@ -76,10 +77,12 @@ TEST(SetupScriptTest, PathCompositionFallsBackAndDropsNoFolderMarks) {
       {"SrcRoot=c:\\lh,SrcPath=src", "src\\x.bpl", "src\\x.bpl", "c:\\lh\\src\\x.bpl", "c:\\lh\\src\\x.bpl"},
       {"ZipRoot=c:\\lh,ZipPath=d7,DstRoot=<system>,DstPath=!", "d7\\x.bpl", "x.bpl", "c:\\lh\\d7\\x.bpl",
        "c:\\windows\\system32\\x.bpl"},
-      {"ZipRoot=c:\\lh,ZipName=y.bpl,DstRoot=<windows>", "y.bpl", "y.bpl", "c:\\lh\\y.bpl", "c:\\windows\\y.bpl"},
+      {"ZipRoot=c:\\lh,ZipName=y.bpl,DstRoot=<windows>", "y.bpl", "y.bpl", "c:\\lh\\y.bpl",
+       "c:\\windows\\y.bpl"},
       {"ZipRoot=!,ZipPath=!", "x.bpl", "x.bpl", "x.bpl", "x.bpl"},
       {"", "x.bpl", "x.bpl", "\\x.bpl", "\\x.bpl"},  // no root: the path starts at the drive's top
-      {"ZipRoot=c:\\lh,ZipPath=a,DstPath=b\\c", "a\\x.bpl", "b\\c\\x.bpl", "c:\\lh\\a\\x.bpl", "c:\\lh\\b\\c\\x.bpl"},
+      {"ZipRoot=c:\\lh,ZipPath=a,DstPath=b\\c", "a\\x.bpl", "b\\c\\x.bpl", "c:\\lh\\a\\x.bpl",
+       "c:\\lh\\b\\c\\x.bpl"},
   };
   for (const auto& c : cases) {
     TStringList settings;

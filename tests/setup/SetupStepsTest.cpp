@@ -1,11 +1,10 @@
-#include "setup/SetupSteps.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "setup/LocalPlatform.h"
 #include "setup/SetupRig.h"
+#include "setup/SetupSteps.h"
 #include "support/TestSupport.h"
 
 namespace lexhound {
@@ -111,11 +110,13 @@ TEST_F(SetupStepsTest, IdentifyFilesKeepsTheEntriesOfTheSelectedCompilersAndDriv
     std::string drivers;
     std::string found;
   } cases[] = {
-      {0, "b", "readme.txt@0>c:\\lexhound2\\readme.txt;lxbase.pas@2>c:\\lexhound2\\source\\lxbase.pas;"
-               "lxmake.pas@0>c:\\lexhound2\\source\\lxmake.pas;"},
+      {0, "b",
+       "readme.txt@0>c:\\lexhound2\\readme.txt;lxbase.pas@2>c:\\lexhound2\\source\\lxbase.pas;"
+       "lxmake.pas@0>c:\\lexhound2\\source\\lxmake.pas;"},
       {WithCompiler(0, 6), "bf",
        "readme.txt@0>c:\\lexhound2\\readme.txt;lxbase.pas@2>c:\\lexhound2\\source\\lxbase.pas;"
-       "lxmake.pas@0>c:\\lexhound2\\source\\lxmake.pas;lx20r70d.bpl@2>" + d7 + "lx20r70d.bpl;lx20f70d.bpl@2>" + d7 +
+       "lxmake.pas@0>c:\\lexhound2\\source\\lxmake.pas;lx20r70d.bpl@2>" +
+           d7 + "lx20r70d.bpl;lx20f70d.bpl@2>" + d7 +
            "lx20f70d.bpl;lx20r70r.bpl@2>c:\\windows\\system32\\lx20r70r.bpl;"},
       {WithCompiler(0, 13), "",
        "readme.txt@0>c:\\lexhound2\\readme.txt;lxbase.pas@2>c:\\lexhound2\\source\\lxbase.pas;"
@@ -133,7 +134,8 @@ TEST_F(SetupStepsTest, IdentifyFilesKeepsTheEntriesOfTheSelectedCompilersAndDriv
 }
 
 TEST_F(SetupStepsTest, UnknownCompilerCodeEndsIdentification) {
-  test::WriteZip(machine_.LocalPath("c:\\setup\\lh220.zip"), {{"filelist.txt", "a.txt | Compiler=d0\n"}, {"a.txt", "a"}});
+  test::WriteZip(machine_.LocalPath("c:\\setup\\lh220.zip"),
+                 {{"filelist.txt", "a.txt | Compiler=d0\n"}, {"a.txt", "a"}});
   auto steps = Loaded();
   EXPECT_THROW(
       {
@@ -176,12 +178,14 @@ TEST_F(SetupStepsTest, ExtractsTheSelectedArchivesAndMovesFilesToTheirDestinatio
   EXPECT_EQ(shown.front(), "c:\\lexhound2\\readme.txt");
 
   const std::string log = LogText(*steps);
-  EXPECT_NE(log.find("[IdentifyFiles]\r\n[ExtractFiles]\r\nc:\\lexhound2\\readme.txt\r\nc:\\lexhound2\\source\\lxmake.int\r\n"
-                     "c:\\lexhound2\\d7\\lx20r70d.bpl\r\nc:\\lexhound2\\d7\\lx20r70r.bpl\r\n"
-                     "c:\\lexhound2\\source\\lxbase.int\r\n[MoveFiles]\r\n"
-                     "ZipName0=c:\\lexhound2\\d7\\lx20r70r.bpl\r\nDstName0=c:\\windows\\system32\\lx20r70r.bpl\r\n"
-                     "MoveCount=1\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[IdentifyFiles]\r\n[ExtractFiles]\r\nc:\\lexhound2\\readme.txt\r\nc:"
+               "\\lexhound2\\source\\lxmake.int\r\n"
+               "c:\\lexhound2\\d7\\lx20r70d.bpl\r\nc:\\lexhound2\\d7\\lx20r70r.bpl\r\n"
+               "c:\\lexhound2\\source\\lxbase.int\r\n[MoveFiles]\r\n"
+               "ZipName0=c:\\lexhound2\\d7\\lx20r70r.bpl\r\nDstName0=c:\\windows\\system32\\lx20r70r.bpl\r\n"
+               "MoveCount=1\r\n"),
+      std::string::npos)
       << log;
 }
 
@@ -196,10 +200,11 @@ TEST_F(SetupStepsTest, HiddenExtractionPageStopsTheExtraction) {
 }
 
 TEST_F(SetupStepsTest, FailedMoveIsLoggedAndTheExtractedFileStays) {
-  test::WriteZip(machine_.LocalPath("c:\\setup\\lh220.zip"),
-                 {{"filelist.txt", "+Top | ZipRoot=\n a.txt | DstRoot=c:\\nowhere\n b.txt | DstRoot=<windows>\n-\n"},
-                  {"a.txt", "a"},
-                  {"b.txt", "b"}});
+  test::WriteZip(
+      machine_.LocalPath("c:\\setup\\lh220.zip"),
+      {{"filelist.txt", "+Top | ZipRoot=\n a.txt | DstRoot=c:\\nowhere\n b.txt | DstRoot=<windows>\n-\n"},
+       {"a.txt", "a"},
+       {"b.txt", "b"}});
   auto steps = Loaded();
   steps->FindArchiveCompilers();
   steps->IdentifyFiles();
@@ -208,10 +213,12 @@ TEST_F(SetupStepsTest, FailedMoveIsLoggedAndTheExtractedFileStays) {
   EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\lexhound2\\a.txt")), "a");
   EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\windows\\b.txt")), "b");
   const std::string log = LogText(*steps);
-  EXPECT_NE(log.find("[MoveFiles]\r\nZipName0=c:\\lexhound2\\a.txt\r\nDstName0=c:\\nowhere\\a.txt\r\nError0=" +
-                     std::to_string(ENOENT) + "\r\nZipName1=c:\\lexhound2\\b.txt\r\nDstName1=c:\\windows\\b.txt\r\n"
-                     "MoveCount=2\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("[MoveFiles]\r\nZipName0=c:\\lexhound2\\a.txt\r\nDstName0=c:\\nowhere\\a.txt\r\nError0=" +
+               std::to_string(ENOENT) +
+               "\r\nZipName1=c:\\lexhound2\\b.txt\r\nDstName1=c:\\windows\\b.txt\r\n"
+               "MoveCount=2\r\n"),
+      std::string::npos)
       << log;
 }
 
@@ -240,11 +247,14 @@ TEST(SetupStepsShortNameTest, LongPathsLoseLeadingFolders) {
     std::string shown;
   } cases[] = {
       {"c:\\lexhound2\\source\\abcdefghijklmnop.int", "c:\\lexhound2\\source\\abcdefghijklmnop.int"},  // 40
-      {"c:\\lexhound2\\source\\abcdefghijklmnopq.int", "..\\source\\abcdefghijklmnopq.int"},          // 41
-      {"c:\\lexhound2\\examples\\data\\a-very-long-file-name-here.txt", "..\\data\\a-very-long-file-name-here.txt"},
-      {"c:\\x\\a-file-name-that-is-longer-than-forty-chars.txt", "..\\a-file-name-that-is-longer-than-forty-chars.txt"},
+      {"c:\\lexhound2\\source\\abcdefghijklmnopq.int", "..\\source\\abcdefghijklmnopq.int"},           // 41
+      {"c:\\lexhound2\\examples\\data\\a-very-long-file-name-here.txt",
+       "..\\data\\a-very-long-file-name-here.txt"},
+      {"c:\\x\\a-file-name-that-is-longer-than-forty-chars.txt",
+       "..\\a-file-name-that-is-longer-than-forty-chars.txt"},
       // a leading "\\" stops the cutting at once
-      {"\\lexhound2\\source\\abcdefghijklmnopqrstuvwxyz.int", "..\\\\lexhound2\\source\\abcdefghijklmnopqrstuvwxyz.int"},
+      {"\\lexhound2\\source\\abcdefghijklmnopqrstuvwxyz.int",
+       "..\\\\lexhound2\\source\\abcdefghijklmnopqrstuvwxyz.int"},
   };
   for (const auto& [path, shown] : cases) EXPECT_EQ(TSetupSteps::ShortFileName(path), shown) << path;
 }

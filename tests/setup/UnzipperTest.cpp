@@ -1,8 +1,7 @@
-#include "setup/Unzipper.h"
-
 #include <gtest/gtest.h>
 
 #include "setup/SetupRig.h"
+#include "setup/Unzipper.h"
 #include "support/TestSupport.h"
 
 namespace lexhound {

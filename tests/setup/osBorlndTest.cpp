@@ -1,9 +1,8 @@
-#include "setup/osBorlnd.h"
-
 #include <gtest/gtest.h>
 
 #include "setup/LocalPlatform.h"
 #include "setup/SetupRig.h"
+#include "setup/osBorlnd.h"
 #include "support/TestSupport.h"
 
 namespace lexhound {
@@ -49,7 +48,8 @@ class BorlandTest : public ::testing::Test {
 };
 
 TEST_F(BorlandTest, DetectsTheIDEsWithTheirRootsPackagesAndPalettePages) {
-  EXPECT_EQ(ides_.InstalledCompilers(), WithCompiler(WithCompiler(WithCompiler(0, kDelphi5), kDelphi7), kBuilder6));
+  EXPECT_EQ(ides_.InstalledCompilers(),
+            WithCompiler(WithCompiler(WithCompiler(0, kDelphi5), kDelphi7), kBuilder6));
   EXPECT_EQ(ides_.RootDir(kDelphi7), kD7Root);
   EXPECT_EQ(ides_.KnownPackages(kDelphi7)[1], kD7Root + "\\Bin\\dcldb70.bpl");
   EXPECT_EQ(ides_.KnownPackages(kBuilder6)[0], "c:\\program files\\borland\\cbuilder6\\Bin\\dclstd60.bpl");
@@ -66,7 +66,8 @@ TEST_F(BorlandTest, DetectsTheIDEsWithTheirRootsPackagesAndPalettePages) {
             "[KnownPackages]\r\n"
             "Delphi 5=\"c:\\program files\\borland\\delphi5\\Bin\\dclstd50.bpl\",c:\\DOA\\dcldoa50.bpl\r\n"
             "Delphi 7=\"c:\\program files\\borland\\delphi7\\Bin\\dclstd70.bpl\","
-            "\"c:\\program files\\borland\\delphi7\\Bin\\dcldb70.bpl\",\"c:\\program files\\borland\\delphi7\\Bin\\dclado70.bpl\"\r\n"
+            "\"c:\\program files\\borland\\delphi7\\Bin\\dcldb70.bpl\",\"c:\\program "
+            "files\\borland\\delphi7\\Bin\\dclado70.bpl\"\r\n"
             "C++Builder 6=\"c:\\program files\\borland\\cbuilder6\\Bin\\dclstd60.bpl\"\r\n"
             "[SearchPaths]\r\n"
             "Delphi 5=$(DELPHI)\\Lib;$(DELPHI)\\Bin\r\n"
@@ -117,7 +118,8 @@ TEST_F(BorlandTest, RegisteringMovesAPackageAndUnregisteringTakesItOut) {
   ides_.RegisterPackage(package, kDelphi7, true);
   EXPECT_EQ(machine_.ReadValue(HKCU, kD7Known, "c:\\old\\lx20r70d.bpl"), std::nullopt);
   EXPECT_EQ(machine_.ReadValue(HKCU, kD7Known, package), "Lexhound 2 Components");
-  EXPECT_EQ(ides_.GetSearchPath(kDelphi7), "$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports;c:\\lexhound2\\d7");
+  EXPECT_EQ(ides_.GetSearchPath(kDelphi7),
+            "$(DELPHI)\\Lib;$(DELPHI)\\Bin;$(DELPHI)\\Imports;c:\\lexhound2\\d7");
 
   ides_.RegisterPackage(package, kDelphi7, false);
   EXPECT_EQ(machine_.ReadValue(HKCU, kD7Known, package), std::nullopt);
@@ -140,7 +142,8 @@ TEST_F(BorlandTest, InstallPackageChecksTheRequiredPackageAndItsVersion) {
       {"dcldb70", "7.0", true, "Installed", true},
       {"DCLDB70.bpl", "7.0.4.453", true, "Installed", true},
       {"dcldb70", "6.0", true, "Version mismatch (needed dcldb70 6.0, found 7.0.4.453)", false},
-      {"dcldb70", "6.0", false, "Version mismatch (needed dcldb70 6.0, found 7.0.4.453), attempting install", true},
+      {"dcldb70", "6.0", false, "Version mismatch (needed dcldb70 6.0, found 7.0.4.453), attempting install",
+       true},
       {"dcldb70", "", true, "Version mismatch (needed dcldb70 <blank>, found 7.0.4.453)", false},
       {"dclibx70", "7.0", false, "Required package dclibx70 not installed", false},
       {"dclado70", "7.0", false, "Required package " + kD7Root + "\\Bin\\dclado70.bpl not found", false},
@@ -172,15 +175,19 @@ TEST_F(BorlandTest, HelpIsLinkedOnceAndRemovedAgain) {
   fs::remove(machine_.LocalPath("c:\\program files\\borland\\delphi5\\help\\delphi5.ohl"));
   ides_.SetupHelp(true);
   ides_.SetupHelp(true);
-  EXPECT_EQ(ReadFile(machine_.LocalPath(list)), ":Link vcl.hlp\r\n:Link delphi.hlp\r\n:Link lexhound2.hlp\r\n\r\n");
+  EXPECT_EQ(ReadFile(machine_.LocalPath(list)),
+            ":Link vcl.hlp\r\n:Link delphi.hlp\r\n:Link lexhound2.hlp\r\n\r\n");
   EXPECT_FALSE(fs::exists(machine_.LocalPath(kD7Root + "\\help\\d7vcl.gid")));
   EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\windows\\winhelp.ini")),
-            "[Files]\r\nvcl.hlp=c:\\help\r\nlexhound2.hlp=c:\\lexhound2\\help\r\nlexhound2.cnt=c:\\lexhound2\\help\r\n");
-  EXPECT_EQ(machine_.ReadValue(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help", "lexhound2.cnt"), "c:\\lexhound2\\help");
+            "[Files]\r\nvcl.hlp=c:\\help\r\nlexhound2.hlp=c:\\lexhound2\\help\r\nlexhound2.cnt=c:"
+            "\\lexhound2\\help\r\n");
+  EXPECT_EQ(machine_.ReadValue(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help", "lexhound2.cnt"),
+            "c:\\lexhound2\\help");
   ides_.SetupHelp(false);
   EXPECT_EQ(ReadFile(machine_.LocalPath(list)), list_before);
   EXPECT_EQ(ReadFile(machine_.LocalPath("c:\\windows\\winhelp.ini")), winhelp_before);
-  EXPECT_EQ(machine_.ValueNames(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help"), std::vector<std::string>{"vcl.hlp"});
+  EXPECT_EQ(machine_.ValueNames(HKLM, "SOFTWARE\\Microsoft\\Windows\\Help"),
+            std::vector<std::string>{"vcl.hlp"});
   EXPECT_EQ(LogText(),
             "[Help]\r\n"
             "Registry=lexhound2.hlp:c:\\lexhound2\\help (SOFTWARE\\Microsoft\\Windows\\Help)\r\n"

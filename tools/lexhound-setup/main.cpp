@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         TStringList file;
         TMemoryStream stream;
         stream.LoadFromFile(argv[++i]);
-        file.SetText(std::string_view(reinterpret_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size())));
+        file.SetText(std::string_view(reinterpret_cast<const char*>(stream.Memory()),
+                                      static_cast<std::size_t>(stream.Size())));
         answers.AddStrings(file);
       } else if (arg == "--answer") {
         answers.Add(argv[++i]);
