@@ -6,6 +6,7 @@
 // else lives here once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/Table.h"
@@ -89,6 +90,11 @@ class TlxWordsKeyedTableLink : public TlxWordsBaseTableLink {
   virtual bool LikeIndexPresent();
   // Adds a like or reverse index as the library does.
   virtual void AddSideIndex(const std::string& name, const std::string& fields);
+  // Commits the transaction of the table's database (CommitTransactions).
+  virtual void CommitDatabase(TCustomTable& table);
+  // Called before a blob of `length` bytes is written into the current row: the properties record
+  // (the whole stream) or the part of a set that lxBytes does not hold. Nothing by default.
+  virtual void BeforeBlobWrite(std::int64_t length);
 
   TCustomTable& SafeTable() const;
 
@@ -129,9 +135,18 @@ class TlxTextKeyedTableLink : public TlxTextBaseTableLink {
 
 // Driver registry procedures for keyed tables of the data layer.
 namespace keyed_table {
+// The table of a registry procedure; "DataSet not supported" for a dataset that is none.
+TCustomTable& AsTable(TDataSet& data_set);
 // Closes the table; with `delete_table`, drops it when it exists (a failing existence test counts
-// as absent; a failing drop is ignored); clears field and index definitions and the index selection.
+// as absent); clears field and index definitions and the index selection. A table that cannot be
+// dropped (open elsewhere) stops the caller before anything changes.
 void Clear(TDataSet& data_set, bool delete_table);
+// Clear with the library's own way of dropping the table, `drop`, which reports no failure.
+void ClearWith(TDataSet& data_set, bool delete_table, const std::function<void(TCustomTable&)>& drop);
+// Whether the table exists; a failing test counts as no.
+bool ExistsOrNo(TCustomTable& table);
+// Drops the table; a failure is ignored (the create that follows reports a table still there).
+void DeleteIgnoringFailure(TCustomTable& table);
 void Create(TDataSet& data_set);
 void Exclusive(TDataSet& data_set, bool exclusive);
 // 1 starts, 2 commits, 3 rolls back a transaction of the table's database.
