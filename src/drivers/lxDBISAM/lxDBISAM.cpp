@@ -1,0 +1,61 @@
+#include "drivers/lxDBISAM/lxDBISAM.h"
+
+namespace lexhound {
+
+TKeyedTableTraits DBISAMTableTraits() {
+  TKeyedTableTraits traits;
+  traits.word_index = TKeyedTableTraits::TWordIndex::wiPrimaryAtCreate;
+  traits.side_index = TKeyedTableTraits::TSideIndex::siAddOrDefine;
+  traits.like_check = TKeyedTableTraits::TLikeCheck::lcFieldsWhenLikeField;
+  traits.use_index_names = false;
+  traits.transactions = true;
+  return traits;
+}
+
+TlxMakeWordsDBISAMLink::TlxMakeWordsDBISAMLink(TComponent* owner) : TlxCustomWordsDBISAMLink(owner) {
+  make_link_ = true;
+  capabilities_ += TCapabilities{TCapability::cpBlob, TCapability::cpBytes};
+  SetBytesFieldSize(kDefaultBytesFieldSize);
+}
+
+void TlxCustomWordsDBISAMLink::CommitDatabase(TCustomTable& table) {
+  TlxWordsKeyedTableLink::CommitDatabase(table);
+  dynamic_cast<TDBISAMTable&>(table).FlushBuffers();
+}
+
+void DBISAMTransaction(TDataSet& data_set, std::int32_t action) {
+  keyed_table::Transaction(data_set, action);
+  if (action == kTransactionCommit) dynamic_cast<TDBISAMTable&>(keyed_table::AsTable(data_set)).FlushBuffers();
+}
+
+namespace {
+
+void Clear(TDataSet& data_set, bool delete_table) {
+  keyed_table::ClearWith(data_set, delete_table, [](TCustomTable& table) {
+    if (keyed_table::ExistsOrNo(table)) keyed_table::DeleteIgnoringFailure(table);
+  });
+}
+
+TDriverInfo MakeDriverInfo() {
+  TDriverInfo info;
+  info.Name = "ElevateSoft TDBISAMTable";
+  info.DataSetClass = &TDBISAMTable::StaticClass();
+  info.MakeTextLinkClass = &TlxMakeTextDBISAMLink::StaticClass();
+  info.MakeWordsLinkClass = &TlxMakeWordsDBISAMLink::StaticClass();
+  info.TextLinkClass = &TlxTextDBISAMLink::StaticClass();
+  info.WordsLinkClass = &TlxWordsDBISAMLink::StaticClass();
+  info.ClearProc = &Clear;
+  info.CreateProc = &keyed_table::Create;
+  info.ExclusiveProc = &keyed_table::Exclusive;
+  info.TransactionProc = &DBISAMTransaction;
+  return info;
+}
+
+// Registered once, when the library is loaded.
+const TDriverInfo& registered = RegisterDriver(MakeDriverInfo());
+
+}  // namespace
+
+const TDriverInfo& DBISAMDriverInfo() { return registered; }
+
+}  // namespace lexhound
