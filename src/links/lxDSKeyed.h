@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "data/Table.h"
 #include "links/lxDS.h"
@@ -151,6 +152,24 @@ void Create(TDataSet& data_set);
 void Exclusive(TDataSet& data_set, bool exclusive);
 // 1 starts, 2 commits, 3 rolls back a transaction of the table's database.
 void Transaction(TDataSet& data_set, std::int32_t action);
+
+// The registry entry of a driver for tables of class `Table`, with its link classes and the
+// procedures above; a driver replaces those its library does otherwise.
+template <class Table, class MakeTextLink, class MakeWordsLink, class TextLink, class WordsLink>
+TDriverInfo DriverInfo(std::string name) {
+  TDriverInfo info;
+  info.Name = std::move(name);
+  info.DataSetClass = &Table::StaticClass();
+  info.MakeTextLinkClass = &MakeTextLink::StaticClass();
+  info.MakeWordsLinkClass = &MakeWordsLink::StaticClass();
+  info.TextLinkClass = &TextLink::StaticClass();
+  info.WordsLinkClass = &WordsLink::StaticClass();
+  info.ClearProc = &Clear;
+  info.CreateProc = &Create;
+  info.ExclusiveProc = &Exclusive;
+  info.TransactionProc = &Transaction;
+  return info;
+}
 }  // namespace keyed_table
 
 }  // namespace lexhound

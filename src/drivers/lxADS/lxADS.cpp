@@ -68,16 +68,11 @@ void ADSCreate(TDataSet& data_set) {
 namespace {
 
 TDriverInfo MakeDriverInfo() {
-  TDriverInfo info;
-  info.Name = "Advantage TAdsTable";
-  info.DataSetClass = &TAdsTable::StaticClass();
-  info.MakeTextLinkClass = &TlxMakeTextADSLink::StaticClass();
-  info.MakeWordsLinkClass = &TlxMakeWordsADSLink::StaticClass();
-  info.TextLinkClass = &TlxTextADSLink::StaticClass();
-  info.WordsLinkClass = &TlxWordsADSLink::StaticClass();
+  TDriverInfo info = keyed_table::DriverInfo<TAdsTable, TlxMakeTextADSLink, TlxMakeWordsADSLink, TlxTextADSLink,
+                                             TlxWordsADSLink>("Advantage TAdsTable");
   info.ClearProc = &ADSClear;
   info.CreateProc = &ADSCreate;
-  info.ExclusiveProc = &keyed_table::Exclusive;
+  info.TransactionProc = nullptr;
   return info;
 }
 

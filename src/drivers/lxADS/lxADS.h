@@ -1,8 +1,8 @@
 #pragma once
 
 // The Advantage driver: words and text links over Advantage tables (TAdsTable), the registry entry
-// "Advantage TAdsTable" with clear, create, exclusive and transaction procedures (registered when
-// the library is loaded), and the updater-aware table TlxAdsTable.
+// "Advantage TAdsTable" with clear, create and exclusive procedures (registered when the library is
+// loaded), and the updater-aware table TlxAdsTable.
 //
 // Advantage tables: the word index is added to the table after it is created, and so are the like
 // and reverse indexes; like order needs the index named lxLike on a table with an lxLike field;
@@ -101,7 +101,10 @@ class TlxAdsTable : public TlxUpdateAware<TAdsTable> {
       : TlxUpdateAware<TAdsTable>(owner, [] { return static_cast<TCustomConnection*>(nullptr); }) {}
 };
 
-// The registry procedures of clear and create.
+// Clear closes the table and, with `delete_table`, deletes its files (the file name up to its first
+// ".", with ".adt", ".adm" and ".adi"), ignoring failures, once the table's connection has let go
+// of them; then it clears the field and index definitions and the index selection. Create makes an
+// ADT table.
 void ADSClear(TDataSet& data_set, bool delete_table);
 void ADSCreate(TDataSet& data_set);
 

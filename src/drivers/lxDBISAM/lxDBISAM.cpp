@@ -37,16 +37,9 @@ void Clear(TDataSet& data_set, bool delete_table) {
 }
 
 TDriverInfo MakeDriverInfo() {
-  TDriverInfo info;
-  info.Name = "ElevateSoft TDBISAMTable";
-  info.DataSetClass = &TDBISAMTable::StaticClass();
-  info.MakeTextLinkClass = &TlxMakeTextDBISAMLink::StaticClass();
-  info.MakeWordsLinkClass = &TlxMakeWordsDBISAMLink::StaticClass();
-  info.TextLinkClass = &TlxTextDBISAMLink::StaticClass();
-  info.WordsLinkClass = &TlxWordsDBISAMLink::StaticClass();
+  TDriverInfo info = keyed_table::DriverInfo<TDBISAMTable, TlxMakeTextDBISAMLink, TlxMakeWordsDBISAMLink,
+                                             TlxTextDBISAMLink, TlxWordsDBISAMLink>("ElevateSoft TDBISAMTable");
   info.ClearProc = &Clear;
-  info.CreateProc = &keyed_table::Create;
-  info.ExclusiveProc = &keyed_table::Exclusive;
   info.TransactionProc = &DBISAMTransaction;
   return info;
 }

@@ -24,17 +24,9 @@ void Clear(TDataSet& data_set, bool delete_table) {
 }
 
 TDriverInfo MakeDriverInfo() {
-  TDriverInfo info;
-  info.Name = "FlashFiler TffTable";
-  info.DataSetClass = &TffTable::StaticClass();
-  info.MakeTextLinkClass = &TlxMakeTextFFLink::StaticClass();
-  info.MakeWordsLinkClass = &TlxMakeWordsFFLink::StaticClass();
-  info.TextLinkClass = &TlxTextFFLink::StaticClass();
-  info.WordsLinkClass = &TlxWordsFFLink::StaticClass();
+  TDriverInfo info = keyed_table::DriverInfo<TffTable, TlxMakeTextFFLink, TlxMakeWordsFFLink, TlxTextFFLink,
+                                             TlxWordsFFLink>("FlashFiler TffTable");
   info.ClearProc = &Clear;
-  info.CreateProc = &keyed_table::Create;
-  info.ExclusiveProc = &keyed_table::Exclusive;
-  info.TransactionProc = &keyed_table::Transaction;
   return info;
 }
 
