@@ -103,10 +103,11 @@ class IndexRig {
     TComponent owner;
     TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
     text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
+    // In capitals, as some drivers store every field name the index keeps.
+    text->SetIndexFieldName("ID");
     TlxWordsDataSetLink* words_link = context_->NewWordsLink(owner, words, true);
     words_link->SetReverseField(settings.reverse);
-    words_link->SetTransactions(50);
+    if (words_link->Capabilities().Contains(TCapability::cpTrans)) words_link->SetTransactions(50);
     auto* make = MakeOwned<TlxMake>(owner);
     make->SetTextLink(text);
     make->SetWordsLink(words_link);
@@ -192,7 +193,7 @@ class IndexRig {
     source->SetTextLink(text);
     source->SetWordsLink(context_->NewWordsLink(owner, "words", false));
     TlxWordsDataSetLink* target_link = into.context_->NewWordsLink(owner, target, true);
-    target_link->SetTransactions(50);
+    if (target_link->Capabilities().Contains(TCapability::cpTrans)) target_link->SetTransactions(50);
     auto* convert = MakeOwned<TlxConvert>(owner);
     convert->SetEngine(source);
     convert->SetTextLink(text);
@@ -397,6 +398,63 @@ TEST_P(DriverConformance, UpdateAppendAndConvertKeepTheRowsOfTheReference) {
   ExpectSameRows(appended.Rows("converted"), appended_reference.Rows("converted"), "convert");
   appended.Make(Settings{"segmented, no reverse", 100, false}, "segmented");
   ExpectSameRows(appended.Rows("converted", false), appended.Rows("segmented", false), "convert against a build");
+}
+
+// An index converted from the driver's words table into the reference's, and back, keeps every row.
+TEST_P(DriverConformance, ConvertsIntoTheReferencesWordsTableAndBackRowForRow) {
+  IndexRig rig = Rig();
+  rig.Make(kPlain);
+  IndexRig reference = Reference();
+  reference.Make(kPlain);
+  rig.ConvertInto(reference, "from_driver", 100);
+  reference.Convert("converted", 100);
+  ExpectSameRows(reference.Rows("from_driver"), reference.Rows("converted"), "into the reference");
+  reference.ConvertInto(rig, "from_reference", 100);
+  rig.Convert("converted", 100);
+  ExpectSameRows(rig.Rows("from_reference"), rig.Rows("converted"), "back from the reference");
+}
+
+// An application that edits its records through the driver's updater-aware table keeps the index as
+// a fresh build of the records would make it.
+TEST_P(DriverConformance, EditsThroughTheUpdaterAwareTableKeepTheIndexAsAFreshBuild) {
+  IndexRig rig = Rig();
+  rig.Make(kSegmented);
+  TComponent owner;
+  TDriverContext& context = rig.Context();
+  TlxTextDataSetLink* text = context.NewTextLink(owner, "docs", false);
+  auto* update = MakeOwned<TlxUpdate>(owner);
+  update->SetTextLink(text);
+  update->SetWordsLink(context.NewWordsLink(owner, "words", false));
+  update->SetCache(MakeOwned<TlxCache>(owner));
+  TDataSet* docs = context.NewUpdaterAwareTable(owner, "docs", *update);
+  if (docs == nullptr) GTEST_SKIP() << "the driver has no updater-aware table";
+  text->SetDataSet(docs);
+  update->Initialize();
+  docs->Open();
+  const auto go_to = [docs](std::int64_t id) { return docs->Locate("id", {TValue(id)}); };
+
+  ASSERT_TRUE(go_to(2));
+  docs->Edit();
+  docs->FieldByName("title")->SetAsString("Sailing boat");
+  docs->FieldByName("body")->SetAsString("A boat with a red sail crossed the grey sea");
+  docs->Post();
+  docs->Append();
+  docs->FieldByName("id")->SetAsInteger(2000);
+  docs->FieldByName("title")->SetAsString("Zebra crossing");
+  docs->FieldByName("body")->SetAsString("A zebra and a horse");
+  docs->Post();
+  ASSERT_TRUE(go_to(3));
+  docs->Delete();
+  ASSERT_TRUE(go_to(151));
+  docs->Edit();
+  docs->FieldByName("body")->SetAsString("Wild horses run on the grey plain");  // no word changes
+  docs->Post();
+  docs->Close();
+
+  rig.Make(kSegmented, "fresh");
+  ExpectSameRows(rig.Rows("words", false), rig.Rows("fresh", false), "edits against a fresh build");
+  EXPECT_EQ(rig.Search("zebra boat", TSearchLogic::slOr), (Hits{2, 2000}));
+  EXPECT_EQ(rig.Search("strange", TSearchLogic::slAnd), Hits{});
 }
 
 const TDriverEntry& EntryNamed(const std::string& name) {

@@ -3,12 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <set>
 
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
+#include "drivers/lxADS/lxADS.h"
+#include "drivers/lxDBISAM/lxDBISAM.h"
+#include "drivers/lxFF/lxFF.h"
 #include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "drivers/lxSQLiteSQL/lxSQLiteSQL.h"
@@ -39,31 +44,85 @@ class TSQLiteContext : public TDriverContext {
   TSQLiteDatabase db_;
 };
 
-// The keyed-table driver.
-class TSQLiteTableContext : public TSQLiteContext {
+// A keyed-table driver over tables `Table` of the context's database, with its four link classes
+// and its updater-aware table class `Aware`.
+template <class Table, class Aware, class TextLink, class MakeTextLink, class WordsLink, class MakeWordsLink>
+class TKeyedTableContext : public TSQLiteContext {
  public:
   TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
-    TlxCustomTextSQLiteLink* link =
-        make ? static_cast<TlxCustomTextSQLiteLink*>(MakeOwned<TlxMakeTextSQLiteLink>(owner))
-             : MakeOwned<TlxTextSQLiteLink>(owner);
-    link->SetSQLiteTable(Table(owner, table));
+    TlxTextDataSetLink* link = make ? static_cast<TlxTextDataSetLink*>(MakeOwned<MakeTextLink>(owner))
+                                    : MakeOwned<TextLink>(owner);
+    link->SetDataSet(NewTable<Table>(owner, table));
     return link;
   }
   TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
-    TlxCustomWordsSQLiteLink* link =
-        make ? static_cast<TlxCustomWordsSQLiteLink*>(MakeOwned<TlxMakeWordsSQLiteLink>(owner))
-             : MakeOwned<TlxWordsSQLiteLink>(owner);
-    link->SetSQLiteTable(Table(owner, table));
+    TlxWordsDataSetLink* link = make ? static_cast<TlxWordsDataSetLink*>(MakeOwned<MakeWordsLink>(owner))
+                                     : MakeOwned<WordsLink>(owner);
+    link->SetDataSet(NewTable<Table>(owner, table));
     return link;
   }
+  TDataSet* NewUpdaterAwareTable(TComponent& owner, const std::string& table, TlxBaseUpdate& updater) override {
+    Aware* aware = NewTable<Aware>(owner, table);
+    aware->SetUpdater(&updater);
+    return aware;
+  }
+
+ protected:
+  // Places `table` in the context's database.
+  virtual void Place(TSQLiteCustomTable& table) { table.SetDatabase(&db_); }
 
  private:
-  TSQLiteTable* Table(TComponent& owner, const std::string& name) {
-    auto* table = MakeOwned<TSQLiteTable>(owner);
-    table->SetDatabase(&db_);
+  template <class T>
+  T* NewTable(TComponent& owner, const std::string& name) {
+    auto* table = MakeOwned<T>(owner);
+    Place(*table);
     table->SetTableName(name);
     return table;
   }
+};
+
+using TSQLiteTableContext = TKeyedTableContext<TSQLiteTable, TlxSQLiteTable, TlxTextSQLiteLink, TlxMakeTextSQLiteLink,
+                                               TlxWordsSQLiteLink, TlxMakeWordsSQLiteLink>;
+using TFFContext =
+    TKeyedTableContext<TffTable, TlxffTable, TlxTextFFLink, TlxMakeTextFFLink, TlxWordsFFLink, TlxMakeWordsFFLink>;
+using TDBISAMContext = TKeyedTableContext<TDBISAMTable, TlxDBISAMTable, TlxTextDBISAMLink, TlxMakeTextDBISAMLink,
+                                          TlxWordsDBISAMLink, TlxMakeWordsDBISAMLink>;
+
+// A folder in memory where the system has one, else the temporary folder.
+std::filesystem::path MemoryFolder() {
+  const std::filesystem::path shm = "/dev/shm";
+  std::error_code ec;
+  return std::filesystem::is_directory(shm, ec) ? shm : std::filesystem::temp_directory_path();
+}
+
+// Advantage keeps each table in a file of its own (the folder is the database): the context's
+// connection is the text table's file, and its queries see every other table's file attached under
+// the table's name. Without transactions every row written is a commit of its own, which waits for
+// the disk: the folder is in memory, so that the suite takes seconds rather than minutes.
+class TADSContext : public TKeyedTableContext<TAdsTable, TlxAdsTable, TlxTextADSLink, TlxMakeTextADSLink,
+                                              TlxWordsADSLink, TlxMakeWordsADSLink> {
+ public:
+  TADSContext() {
+    db_.SetDatabaseName(files_.File("docs.adt"));
+    db_.ExecuteDirect("PRAGMA synchronous = OFF");
+  }
+
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    for (const auto& entry : std::filesystem::directory_iterator(files_.Path())) {
+      const std::filesystem::path& file = entry.path();
+      const std::string table = file.stem().string();
+      if (file.extension() != ".adt" || table == "docs" || !attached_.insert(table).second) continue;
+      db_.ExecuteDirect("ATTACH DATABASE " + QuoteLiteral(file.string()) + " AS " + QuoteIdentifier(table));
+    }
+    return TSQLiteContext::NewQuery(owner);
+  }
+
+ protected:
+  void Place(TSQLiteCustomTable& table) override { table.SetDatabaseName(files_.Path().string()); }
+
+ private:
+  TempDir files_{MemoryFolder()};
+  std::set<std::string> attached_;
 };
 
 // The SQL driver; `char_field_size` > 0 keeps the first bytes of every set uuencoded in lxChar.
@@ -148,6 +207,9 @@ class TPGContext : public TDriverContext {
 const std::vector<TDriverEntry>& DriverEntries() {
   static const std::vector<TDriverEntry> entries = {
       {"SQLiteTable", [] { return std::make_unique<TSQLiteTableContext>(); }},
+      {"FlashFiler", [] { return std::make_unique<TFFContext>(); }},
+      {"DBISAM", [] { return std::make_unique<TDBISAMContext>(); }},
+      {"Advantage", [] { return std::make_unique<TADSContext>(); }},
       {"SQLiteSQL", [] { return std::make_unique<TSQLiteSQLContext>(0); }},
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},

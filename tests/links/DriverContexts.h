@@ -12,6 +12,7 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "engine/lxUpdate.h"
 #include "links/lxDS.h"
 
 namespace lexhound::test {
@@ -26,6 +27,12 @@ class TDriverContext {
   // Links over `table`, owned by `owner`: the build's (`make`) or the search's.
   virtual TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) = 0;
   virtual TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) = 0;
+  // The driver's updater-aware dataset over `table`, owned by `owner` and telling `updater` of its
+  // record changes; null for a driver that has none.
+  virtual TDataSet* NewUpdaterAwareTable(TComponent& /*owner*/, const std::string& /*table*/,
+                                         TlxBaseUpdate& /*updater*/) {
+    return nullptr;
+  }
 };
 
 struct TDriverEntry {

@@ -145,11 +145,11 @@ void Atomically(TSQLiteDatabase& db, Work work) {
 
 }  // namespace
 
-TSQLiteTable::TSQLiteTable(TComponent* owner) : TCustomTable(owner) {}
+TSQLiteCustomTable::TSQLiteCustomTable(TComponent* owner) : TCustomTable(owner) {}
 
-TSQLiteTable::~TSQLiteTable() { Close(); }
+TSQLiteCustomTable::~TSQLiteCustomTable() { Close(); }
 
-void TSQLiteTable::SetDatabase(TSQLiteDatabase* value) {
+void TSQLiteCustomTable::SetDatabase(TSQLiteDatabase* value) {
   if (value == database_) return;
   CheckInactive("the database");
   if (database_ != nullptr) RemoveFreeNotification(database_);
@@ -157,7 +157,7 @@ void TSQLiteTable::SetDatabase(TSQLiteDatabase* value) {
   if (database_ != nullptr) FreeNotification(database_);
 }
 
-void TSQLiteTable::Notification(TComponent* component, TOperation operation) {
+void TSQLiteCustomTable::Notification(TComponent* component, TOperation operation) {
   TCustomTable::Notification(component, operation);
   if (operation == TOperation::opRemove && component == database_) {
     reads_ = 0;  // ended with the database
@@ -166,21 +166,22 @@ void TSQLiteTable::Notification(TComponent* component, TOperation operation) {
   }
 }
 
-TSQLiteDatabase& TSQLiteTable::Db() {
+TSQLiteDatabase& TSQLiteCustomTable::Db() {
   if (database_ != nullptr) return *database_;
   if (DatabaseName().empty()) DatabaseError("Missing DatabaseName");
-  if (!shared_ || shared_->DatabaseName() != DatabaseName()) shared_ = TSQLiteDatabase::Shared(DatabaseName());
+  const std::string file = DatabaseFile();
+  if (!shared_ || shared_->DatabaseName() != file) shared_ = TSQLiteDatabase::Shared(file);
   return *shared_;
 }
 
-detail::TSQLiteCursor& TSQLiteTable::Cursor() const {
+detail::TSQLiteCursor& TSQLiteCustomTable::Cursor() const {
   if (!cursor_) DatabaseError("Cannot perform this operation on a closed dataset");
   return *cursor_;
 }
 
-std::string TSQLiteTable::PhysicalIndexName(const std::string& name) const { return TableName() + ":" + name; }
+std::string TSQLiteCustomTable::PhysicalIndexName(const std::string& name) const { return TableName() + ":" + name; }
 
-bool TSQLiteTable::ReadColumns() {
+bool TSQLiteCustomTable::ReadColumns() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   const std::int64_t version = Db().SchemaVersion();
   if (field_defs_copy_.Matches(Db(), TableName(), version)) return true;
@@ -224,12 +225,12 @@ bool TSQLiteTable::ReadColumns() {
   return true;
 }
 
-void TSQLiteTable::UpdateFieldDefs() {
+void TSQLiteCustomTable::UpdateFieldDefs() {
   if (!ReadColumns()) DatabaseError("Table '" + TableName() + "' does not exist");
   FieldDefs().Assign(field_defs_copy_.defs);
 }
 
-void TSQLiteTable::UpdateIndexDefs() {
+void TSQLiteCustomTable::UpdateIndexDefs() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   const std::int64_t version = Db().SchemaVersion();
   if (index_defs_copy_.Matches(Db(), TableName(), version)) {
@@ -270,7 +271,7 @@ void TSQLiteTable::UpdateIndexDefs() {
   index_defs_copy_ = {&Db(), TableName(), version, std::move(defs)};
 }
 
-std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {
+std::vector<int> TSQLiteCustomTable::OrderFields(const TOrder& order) const {
   std::vector<int> fields;
   for (const std::string& name : order.fields) {
     const int i = FieldDefs().IndexOf(name);
@@ -280,7 +281,7 @@ std::vector<int> TSQLiteTable::OrderFields(const TOrder& order) const {
   return fields;
 }
 
-detail::TTableName TSQLiteTable::LockName() {
+detail::TTableName TSQLiteCustomTable::LockName() {
   const std::string& file = Db().DatabaseName();
   std::error_code ec;
   const auto path = std::filesystem::weakly_canonical(file, ec);
@@ -289,7 +290,7 @@ detail::TTableName TSQLiteTable::LockName() {
   return {ec ? file : path.string(), table};
 }
 
-void TSQLiteTable::InternalOpen() {
+void TSQLiteCustomTable::InternalOpen() {
   if (TableName().empty()) DatabaseError("Missing TableName");
   TSQLiteDatabase& db = Db();
   lock_ = std::make_unique<detail::TTableLock>(LockName(), Exclusive());
@@ -318,54 +319,54 @@ void TSQLiteTable::InternalOpen() {
   cursor_->SetOrder(OrderFields(order), order.descending);
 }
 
-void TSQLiteTable::BeginRead() {
+void TSQLiteCustomTable::BeginRead() {
   if (!Active()) return;
   Db().BeginRead();
   ++reads_;
 }
 
-void TSQLiteTable::EndRead() {
+void TSQLiteCustomTable::EndRead() {
   if (reads_ == 0) return;
   --reads_;
   Db().EndRead();
 }
 
-void TSQLiteTable::InternalClose() {
+void TSQLiteCustomTable::InternalClose() {
   while (reads_ > 0) EndRead();
   cursor_.reset();
   lock_.reset();
   TieToConnection(nullptr);
 }
 
-bool TSQLiteTable::InternalFirst() { return Cursor().First(); }
-bool TSQLiteTable::InternalLast() { return Cursor().Last(); }
-bool TSQLiteTable::InternalNext() { return Cursor().Next(); }
-bool TSQLiteTable::InternalPrior() { return Cursor().Prior(); }
-const TValue* TSQLiteTable::InternalRow() const { return cursor_ ? cursor_->Row() : nullptr; }
+bool TSQLiteCustomTable::InternalFirst() { return Cursor().First(); }
+bool TSQLiteCustomTable::InternalLast() { return Cursor().Last(); }
+bool TSQLiteCustomTable::InternalNext() { return Cursor().Next(); }
+bool TSQLiteCustomTable::InternalPrior() { return Cursor().Prior(); }
+const TValue* TSQLiteCustomTable::InternalRow() const { return cursor_ ? cursor_->Row() : nullptr; }
 
-TBookmark TSQLiteTable::InternalGetBookmark() { return Cursor().Bookmark(); }
-bool TSQLiteTable::InternalGotoBookmark(const TBookmark& bookmark) { return Cursor().GotoBookmark(bookmark); }
-bool TSQLiteTable::InternalBookmarkValid(const TBookmark& bookmark) {
+TBookmark TSQLiteCustomTable::InternalGetBookmark() { return Cursor().Bookmark(); }
+bool TSQLiteCustomTable::InternalGotoBookmark(const TBookmark& bookmark) { return Cursor().GotoBookmark(bookmark); }
+bool TSQLiteCustomTable::InternalBookmarkValid(const TBookmark& bookmark) {
   return Cursor().BookmarkExists(bookmark);
 }
 
-bool TSQLiteTable::InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
+bool TSQLiteCustomTable::InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
                                   TLocateOptions options) {
   return Cursor().Locate(fields, values, options);
 }
 
-void TSQLiteTable::InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
+void TSQLiteCustomTable::InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
   Cursor().Insert(row, assigned);
 }
 
-void TSQLiteTable::InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) {
+void TSQLiteCustomTable::InternalUpdate(std::vector<TValue>& row, const std::vector<bool>& modified) {
   Cursor().Update(row, modified);
 }
 
-bool TSQLiteTable::InternalDelete() { return Cursor().Delete(); }
-void TSQLiteTable::InternalRefresh() { Cursor().Refresh(); }
+bool TSQLiteCustomTable::InternalDelete() { return Cursor().Delete(); }
+void TSQLiteCustomTable::InternalRefresh() { Cursor().Refresh(); }
 
-void TSQLiteTable::DoOrderChanged() {
+void TSQLiteCustomTable::DoOrderChanged() {
   detail::TSQLiteCursor& cursor = Cursor();
   const TBookmark current = cursor.Row() != nullptr ? cursor.Bookmark() : TBookmark();
   IndexDefs().Update();
@@ -375,12 +376,12 @@ void TSQLiteTable::DoOrderChanged() {
   CursorPositioned(cursor.Row() != nullptr);
 }
 
-bool TSQLiteTable::DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) {
+bool TSQLiteCustomTable::DoGotoKey(const std::vector<TValue>& key, int count, bool nearest) {
   (void)count;
   return Cursor().Seek(key, nearest);
 }
 
-bool TSQLiteTable::DoGotoPrefix(const TValue& key) { return Cursor().SeekPrefix(key); }
+bool TSQLiteCustomTable::DoGotoPrefix(const TValue& key) { return Cursor().SeekPrefix(key); }
 
 namespace {
 std::string IndexColumns(const TIndexDef& def) {
@@ -394,7 +395,7 @@ std::string IndexColumns(const TIndexDef& def) {
 }
 }  // namespace
 
-void TSQLiteTable::DoCreateTable() {
+void TSQLiteCustomTable::DoCreateTable() {
   std::string rowid_field;
   for (const TIndexDef& def : IndexDefs().List()) {
     const std::vector<std::string> fields = SplitFieldNames(def.Fields);
@@ -429,20 +430,20 @@ void TSQLiteTable::DoCreateTable() {
   });
 }
 
-void TSQLiteTable::DoDeleteTable() {
+void TSQLiteCustomTable::DoDeleteTable() {
   // Not under a dataset of this program that has the table open.
   detail::TTableLock hold(LockName(), true);
   Db().ExecuteDirect("DROP TABLE " + QuoteIdentifier(TableName()));
 }
 
-bool TSQLiteTable::DoExists() {
+bool TSQLiteCustomTable::DoExists() {
   bool found = false;
   Query(Db().Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
         {TableName()}, [&](sqlite3_stmt*) { found = true; });
   return found;
 }
 
-void TSQLiteTable::DoAddIndex(const TIndexDef& def) {
+void TSQLiteCustomTable::DoAddIndex(const TIndexDef& def) {
   if (def.Options.Contains(TIndexOption::ixExpression)) DatabaseError("Expression indexes are not supported");
   if (def.Name.empty() && !def.Options.Contains(TIndexOption::ixPrimary)) DatabaseError("Index name missing");
   const bool unique = def.Options.Contains(TIndexOption::ixUnique) || def.Options.Contains(TIndexOption::ixPrimary);
@@ -452,16 +453,16 @@ void TSQLiteTable::DoAddIndex(const TIndexDef& def) {
                      IndexColumns(def) + ")");
 }
 
-void TSQLiteTable::DoDeleteIndex(const std::string& name) {
+void TSQLiteCustomTable::DoDeleteIndex(const std::string& name) {
   bool prefixed = false;
   Query(Db().Handle(), "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1", {PhysicalIndexName(name)},
         [&](sqlite3_stmt*) { prefixed = true; });
   Db().ExecuteDirect("DROP INDEX " + QuoteIdentifier(prefixed ? PhysicalIndexName(name) : name));
 }
 
-void TSQLiteTable::DoEmptyTable() { Db().ExecuteDirect("DELETE FROM " + QuoteIdentifier(TableName())); }
+void TSQLiteCustomTable::DoEmptyTable() { Db().ExecuteDirect("DELETE FROM " + QuoteIdentifier(TableName())); }
 
-void TSQLiteTable::ScanIntegers(int index, const std::function<void(std::int64_t)>& each) {
+void TSQLiteCustomTable::ScanIntegers(int index, const std::function<void(std::int64_t)>& each) {
   CheckBrowseMode();
   detail::TSqliteStmt scan(Db().Handle(), "SELECT " + QuoteIdentifier(Fields(index)->FieldName()) + " FROM " +
                                               QuoteIdentifier(TableName()));

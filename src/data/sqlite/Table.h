@@ -34,12 +34,15 @@ struct TTableName {
 // The database is Database when set, otherwise the shared connection of the file DatabaseName.
 // Index names are stored with the table name in front ("table:name") because SQLite index names
 // are global to the database file; IndexDefs shows them without it.
-class TSQLiteTable : public TCustomTable {
-  LEXHOUND_CLASS(TSQLiteTable, TCustomTable)
+//
+// TSQLiteCustomTable is the whole of it; the keyed-table libraries that run on SQLite files derive
+// their table classes from it (not from TSQLiteTable, so that each is a class of its own library).
+class TSQLiteCustomTable : public TCustomTable {
+  LEXHOUND_CLASS(TSQLiteCustomTable, TCustomTable)
 
  public:
-  explicit TSQLiteTable(TComponent* owner = nullptr);
-  ~TSQLiteTable() override;
+  explicit TSQLiteCustomTable(TComponent* owner = nullptr);
+  ~TSQLiteCustomTable() override;
 
   TSQLiteDatabase* Database() const { return database_; }
   void SetDatabase(TSQLiteDatabase* value);
@@ -53,6 +56,8 @@ class TSQLiteTable : public TCustomTable {
   void ScanIntegers(int index, const std::function<void(std::int64_t)>& each) override;
 
  protected:
+  // The file of the shared connection used without a Database: by default DatabaseName.
+  virtual std::string DatabaseFile() const { return DatabaseName(); }
   void Notification(TComponent* component, TOperation operation) override;
   void InternalOpen() override;
   void InternalClose() override;
@@ -124,6 +129,14 @@ class TSQLiteTable : public TCustomTable {
   std::unique_ptr<detail::TTableLock> lock_;
   int block_size_ = 256;
   int reads_ = 0;  // BeginRead calls not yet ended
+};
+
+// The table class of SQLite databases.
+class TSQLiteTable : public TSQLiteCustomTable {
+  LEXHOUND_CLASS(TSQLiteTable, TSQLiteCustomTable)
+
+ public:
+  explicit TSQLiteTable(TComponent* owner = nullptr) : TSQLiteCustomTable(owner) {}
 };
 
 }  // namespace lexhound

@@ -175,18 +175,8 @@ void TlxMakeWordsSQLiteLink::Remap() {
 namespace {
 
 TDriverInfo MakeDriverInfo() {
-  TDriverInfo info;
-  info.Name = "SQLite TSQLiteTable";
-  info.DataSetClass = &TSQLiteTable::StaticClass();
-  info.MakeTextLinkClass = &TlxMakeTextSQLiteLink::StaticClass();
-  info.MakeWordsLinkClass = &TlxMakeWordsSQLiteLink::StaticClass();
-  info.TextLinkClass = &TlxTextSQLiteLink::StaticClass();
-  info.WordsLinkClass = &TlxWordsSQLiteLink::StaticClass();
-  info.ClearProc = &keyed_table::Clear;
-  info.CreateProc = &keyed_table::Create;
-  info.ExclusiveProc = &keyed_table::Exclusive;
-  info.TransactionProc = &keyed_table::Transaction;
-  return info;
+  return keyed_table::DriverInfo<TSQLiteTable, TlxMakeTextSQLiteLink, TlxMakeWordsSQLiteLink, TlxTextSQLiteLink,
+                                 TlxWordsSQLiteLink>("SQLite TSQLiteTable");
 }
 
 // Registered once, when the library is loaded.

@@ -10,7 +10,7 @@
 // transactions of the table's database.
 
 #include "data/sqlite/Table.h"
-#include "drivers/lxSQLite/lxKeyedTable.h"
+#include "links/lxDSKeyed.h"
 #include "links/lxDSUpdates.h"
 
 namespace lexhound {

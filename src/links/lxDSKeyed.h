@@ -6,7 +6,9 @@
 // else lives here once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "data/Table.h"
 #include "links/lxDS.h"
@@ -89,6 +91,11 @@ class TlxWordsKeyedTableLink : public TlxWordsBaseTableLink {
   virtual bool LikeIndexPresent();
   // Adds a like or reverse index as the library does.
   virtual void AddSideIndex(const std::string& name, const std::string& fields);
+  // Commits the transaction of the table's database (CommitTransactions).
+  virtual void CommitDatabase(TCustomTable& table);
+  // Called before a blob of `length` bytes is written into the current row: the properties record
+  // (the whole stream) or the part of a set that lxBytes does not hold. Nothing by default.
+  virtual void BeforeBlobWrite(std::int64_t length);
 
   TCustomTable& SafeTable() const;
 
@@ -129,13 +136,40 @@ class TlxTextKeyedTableLink : public TlxTextBaseTableLink {
 
 // Driver registry procedures for keyed tables of the data layer.
 namespace keyed_table {
+// The table of a registry procedure; "DataSet not supported" for a dataset that is none.
+TCustomTable& AsTable(TDataSet& data_set);
 // Closes the table; with `delete_table`, drops it when it exists (a failing existence test counts
-// as absent; a failing drop is ignored); clears field and index definitions and the index selection.
+// as absent); clears field and index definitions and the index selection. A table that cannot be
+// dropped (open elsewhere) stops the caller before anything changes.
 void Clear(TDataSet& data_set, bool delete_table);
+// Clear with the library's own way of dropping the table, `drop`, which reports no failure.
+void ClearWith(TDataSet& data_set, bool delete_table, const std::function<void(TCustomTable&)>& drop);
+// Whether the table exists; a failing test counts as no.
+bool ExistsOrNo(TCustomTable& table);
+// Drops the table; a failure is ignored (the create that follows reports a table still there).
+void DeleteIgnoringFailure(TCustomTable& table);
 void Create(TDataSet& data_set);
 void Exclusive(TDataSet& data_set, bool exclusive);
 // 1 starts, 2 commits, 3 rolls back a transaction of the table's database.
 void Transaction(TDataSet& data_set, std::int32_t action);
+
+// The registry entry of a driver for tables of class `Table`, with its link classes and the
+// procedures above; a driver replaces those its library does otherwise.
+template <class Table, class MakeTextLink, class MakeWordsLink, class TextLink, class WordsLink>
+TDriverInfo DriverInfo(std::string name) {
+  TDriverInfo info;
+  info.Name = std::move(name);
+  info.DataSetClass = &Table::StaticClass();
+  info.MakeTextLinkClass = &MakeTextLink::StaticClass();
+  info.MakeWordsLinkClass = &MakeWordsLink::StaticClass();
+  info.TextLinkClass = &TextLink::StaticClass();
+  info.WordsLinkClass = &WordsLink::StaticClass();
+  info.ClearProc = &Clear;
+  info.CreateProc = &Create;
+  info.ExclusiveProc = &Exclusive;
+  info.TransactionProc = &Transaction;
+  return info;
+}
 }  // namespace keyed_table
 
 }  // namespace lexhound

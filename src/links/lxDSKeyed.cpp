@@ -1,31 +1,19 @@
-#include "drivers/lxSQLite/lxKeyedTable.h"
+#include "links/lxDSKeyed.h"
 
-#include <cctype>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include "engine/lxConst.h"
+#include "links/lxDSInt.h"
 #include "platform/Cleanup.h"
 #include "platform/Streams.h"
 
 namespace lexhound {
 
+using keyed_table::AsTable;
+
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-TCustomTable& AsTable(TDataSet& data_set) {
-  auto* table = dynamic_cast<TCustomTable*>(&data_set);
-  if (table == nullptr) RaiseLexhoundError(kErrDataSetNotSupported);
-  return *table;
-}
 
 bool IsInfoCode(std::int32_t code, std::int32_t last) { return code >= diDatabaseName && code <= last; }
 
@@ -91,7 +79,7 @@ void TlxWordsKeyedTableLink::AddFields() {
   if (traits_.word_index != TKeyedTableTraits::TWordIndex::wiPrimaryAtCreate) return;
   TIndexDefs& defs = SafeTable().IndexDefs();
   std::vector<TIndexDef> list = defs.List();
-  std::erase_if(list, [this](const TIndexDef& def) { return SameText(def.Name, word_index_name_); });
+  std::erase_if(list, [this](const TIndexDef& def) { return detail::SameText(def.Name, word_index_name_); });
   defs.Assign(list);
   defs.Add(word_index_name_, word_index_fields_, {TIndexOption::ixPrimary});
 }
@@ -195,6 +183,7 @@ void TlxWordsKeyedTableLink::Properties(TStream& stream, TPropertiesMode mode) {
     if (size_field_ != nullptr) size_field_->SetAsInteger(0);
     SetSegment(0);
   }
+  BeforeBlobWrite(stream.Size());
   TlxWordsDataSetLink::SaveProperties(stream);
   table.Post();
   CheckTransactions();
@@ -241,11 +230,15 @@ void TlxWordsKeyedTableLink::CommitTransactions() {
   TCustomTable* table = Table();
   // A transaction the application (or an updater-aware table) began is theirs to end.
   if (owns_transaction_ && table != nullptr && table->Active() && table->Connection()->InTransaction()) {
-    table->Connection()->Commit();
+    CommitDatabase(*table);
   }
   owns_transaction_ = false;
   TlxWordsBaseTableLink::CommitTransactions();
 }
+
+void TlxWordsKeyedTableLink::CommitDatabase(TCustomTable& table) { table.Connection()->Commit(); }
+
+void TlxWordsKeyedTableLink::BeforeBlobWrite(std::int64_t /*length*/) {}
 
 // ---------------------------------------------------------------------------------------------
 // Text link
@@ -302,7 +295,7 @@ bool TlxTextKeyedTableLink::GotoNearestLocation(std::int32_t location) {
 void TlxTextKeyedTableLink::SetIndexFieldName(const std::string& name) {
   std::string checked = name;
   TCustomTable* table = Table();
-  if (!checked.empty() && !SameText(checked, index_field_name_) && table != nullptr && !table->Active() &&
+  if (!checked.empty() && !detail::SameText(checked, index_field_name_) && table != nullptr && !table->Active() &&
       !table->TableName().empty()) {
     bool refreshed = false;
     try {
@@ -342,18 +335,37 @@ void TlxTextKeyedTableLink::GetIndexNames(TStrings& list, bool all) {
 
 namespace keyed_table {
 
+TCustomTable& AsTable(TDataSet& data_set) {
+  auto* table = dynamic_cast<TCustomTable*>(&data_set);
+  if (table == nullptr) RaiseLexhoundError(kErrDataSetNotSupported);
+  return *table;
+}
+
+bool ExistsOrNo(TCustomTable& table) {
+  try {
+    return table.Exists();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void DeleteIgnoringFailure(TCustomTable& table) {
+  try {
+    table.DeleteTable();
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the library's drop reports nothing
+  }
+}
+
 void Clear(TDataSet& data_set, bool delete_table) {
+  ClearWith(data_set, delete_table, [](TCustomTable& table) {
+    if (ExistsOrNo(table)) table.DeleteTable();
+  });
+}
+
+void ClearWith(TDataSet& data_set, bool delete_table, const std::function<void(TCustomTable&)>& drop) {
   TCustomTable& table = AsTable(data_set);
   table.Close();
-  if (delete_table) {
-    bool exists = false;
-    try {
-      exists = table.Exists();
-    } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): counts as absent
-    }
-    // A table that cannot be dropped (open elsewhere) stops the caller before anything changes.
-    if (exists) table.DeleteTable();
-  }
+  if (delete_table) drop(table);
   table.FieldDefs().Clear();
   table.IndexDefs().Clear();
   table.SetIndexFieldNames("");
