@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QWidget>
@@ -44,14 +45,20 @@ bool TDesignClass::InheritsFrom(const TClass& cls) const {
   return false;
 }
 
+bool TPropertyTable::Hides(const std::string& name) const {
+  return std::any_of(hidden_.begin(), hidden_.end(), [&name](const std::string& h) { return SameName(h, name); });
+}
+
 std::vector<const TPropInfo*> TDesignClass::AllProperties() const {
   std::vector<const TPropInfo*> all = parent_ != nullptr ? parent_->AllProperties() : std::vector<const TPropInfo*>{};
+  std::erase_if(all, [this](const TPropInfo* info) { return properties_.Hides(info->Name); });
   for (const TPropInfo& info : properties_.Own()) all.push_back(&info);
   return all;
 }
 
 const TPropInfo* TDesignClass::FindProperty(const std::string& name) const {
   for (const TDesignClass* c = this; c != nullptr; c = c->parent_) {
+    if (c->properties_.Hides(name)) return nullptr;
     for (const TPropInfo& info : c->properties_.Own()) {
       if (SameName(info.Name, name)) return &info;
     }

@@ -79,9 +79,13 @@ class TPropertyTable {
   const std::vector<TPropInfo>& Own() const { return own_; }
   void Add(TPropInfo info) { own_.push_back(std::move(info)); }
   TPropInfo& Last() { return own_.back(); }
+  // An inherited property this class does not publish (a setting its library lacks).
+  void Hide(std::string name) { hidden_.push_back(std::move(name)); }
+  bool Hides(const std::string& name) const;
 
  private:
   std::vector<TPropInfo> own_;
+  std::vector<std::string> hidden_;
 };
 
 // A class as the designer knows it: its name, its parent, how to create an instance and its published
@@ -106,7 +110,7 @@ class TDesignClass {
   bool InheritsFrom(const TClass& cls) const;
 
   TPropertyTable& Properties() { return properties_; }
-  // Every published property, the parent's first.
+  // Every published property, the parent's first, without those this class hides.
   std::vector<const TPropInfo*> AllProperties() const;
   const TPropInfo* FindProperty(const std::string& name) const;
 

@@ -205,8 +205,10 @@ void DeclareLinkClasses() {
                                   [](TCustomQuery& o, const std::vector<std::string>& v) { o.SQL().Assign(ListOf(v)); });
   Declare<TSQLiteDatabase>().String("DatabaseName", [](TSQLiteDatabase& o) { return o.DatabaseName(); },
                                     [](TSQLiteDatabase& o, const std::string& v) { o.SetDatabaseName(v); });
-  Declare<TSQLiteTable>().Reference<TSQLiteDatabase>("Database", [](TSQLiteTable& o) { return o.Database(); },
-                                                     [](TSQLiteTable& o, TSQLiteDatabase* v) { o.SetDatabase(v); });
+  // Also the tables of the keyed-table libraries that run on SQLite files.
+  Declare<TSQLiteCustomTable>().Reference<TSQLiteDatabase>(
+      "Database", [](TSQLiteCustomTable& o) { return o.Database(); },
+      [](TSQLiteCustomTable& o, TSQLiteDatabase* v) { o.SetDatabase(v); });
   Declare<TSQLiteQuery>().Reference<TSQLiteDatabase>("Database", [](TSQLiteQuery& o) { return o.Database(); },
                                                      [](TSQLiteQuery& o, TSQLiteDatabase* v) { o.SetDatabase(v); });
   Declare<TDataSource>().Reference<TDataSet>("DataSet", [](TDataSource& o) { return o.DataSet(); },

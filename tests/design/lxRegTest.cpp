@@ -1,6 +1,7 @@
 // What each design package registers: its page, its classes in order, its pictures; and the engine
 // package's property editors.
 
+#include <algorithm>
 #include <set>
 
 #include "DesignRig.h"
@@ -50,6 +51,21 @@ const std::vector<PackageCase>& PackageCases() {
        "Corvale Labs Lexhound 2 SQLite Drivers",
        "SQLite",
        {"TlxMakeTextSQLiteLink", "TlxMakeWordsSQLiteLink", "TlxTextSQLiteLink", "TlxWordsSQLiteLink", "TlxSQLiteTable"},
+       {}},
+      {"lxRegFF",
+       "Corvale Labs Lexhound 2 FlashFiler Drivers",
+       "FlashFiler Client",
+       {"TlxMakeTextFFLink", "TlxMakeWordsFFLink", "TlxTextFFLink", "TlxWordsFFLink", "TlxffTable"},
+       {}},
+      {"lxRegDBI",
+       "Corvale Labs Lexhound 2 DBISAM Drivers",
+       "DBISAM",
+       {"TlxMakeTextDBISAMLink", "TlxMakeWordsDBISAMLink", "TlxTextDBISAMLink", "TlxWordsDBISAMLink", "TlxDBISAMTable"},
+       {}},
+      {"lxRegADS",
+       "Corvale Labs Lexhound 2 Advantage Drivers",
+       "Advantage",
+       {"TlxMakeTextADSLink", "TlxMakeWordsADSLink", "TlxTextADSLink", "TlxWordsADSLink", "TlxAdsTable"},
        {}},
       {"lxRegSQLiteSQL",
        "Corvale Labs Lexhound 2 SQLite SQL Drivers",
@@ -140,13 +156,33 @@ TEST(DesignPackages, BorlandDriversAreRegisteredByNameWithoutATableClassPicture)
 }
 
 // Packages that share a page add to it instead of making a second one.
+// A driver publishes the settings its library has: Advantage has no transactions.
+TEST(DesignPackages, TransactionsArePublishedWhereTheLibraryHasThem) {
+  LoadedRegistry();
+  const struct {
+    const char* link;
+    bool published;
+  } cases[] = {{"TlxWordsSQLiteLink", true}, {"TlxWordsFFLink", true}, {"TlxMakeWordsDBISAMLink", true},
+               {"TlxWordsADSLink", false}, {"TlxMakeWordsADSLink", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const TDesignClass* cls = FindDesignClass(c.link);
+    ASSERT_NE(cls, nullptr);
+    const auto props = cls->AllProperties();
+    const bool listed = std::any_of(props.begin(), props.end(),
+                                    [](const TPropInfo* p) { return p->Name == "Transactions"; });
+    EXPECT_EQ(listed, c.published);
+    EXPECT_EQ(cls->FindProperty("transactions") != nullptr, c.published);
+  }
+}
+
 TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
   std::set<std::string> pages;
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
   }
-  EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "PostgreSQL", "Data Access", "LH2 Drivers", "SSI",
-                                          "Apollo", "ODBCExpress"}));
+  EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
+                                          "PostgreSQL", "Data Access", "LH2 Drivers", "SSI", "Apollo", "ODBCExpress"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     if (entry.Page == "SQLite") {
       EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
