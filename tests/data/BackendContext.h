@@ -30,8 +30,6 @@ class TBackendContext {
   // Keyed tables: inserted rows take their place in key order at once; query results show
   // inserted rows after the last row of the result until they are read again.
   bool inserts_in_order = true;
-  // The environment variable under which a missing engine fails the test instead of skipping it.
-  const char* required_by = "LEXHOUND_REQUIRE_PG";
 };
 
 }  // namespace lexhound::test

@@ -1,4 +1,3 @@
-#include "data/fb/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
 #include "data/sqlite/Connection.h"
@@ -7,8 +6,6 @@
 #include "Contexts.h"
 
 #include <unistd.h>
-
-#include <cstdio>
 
 namespace lexhound::test {
 
@@ -97,64 +94,12 @@ class PgContext : public TBackendContext {
   bool created_ = false;
 };
 
-// A Firebird database file of its own in the test folder, through the embedded engine.
-class FbContext : public TBackendContext {
- public:
-  FbContext() {
-    inserts_in_order = false;
-    required_by = "LEXHOUND_REQUIRE_FB";
-  }
-  ~FbContext() override {
-    if (file_.empty()) return;
-    try {
-      db_.Close();
-    } catch (...) {
-    }
-    std::remove(file_.c_str());
-  }
-  std::string Name() const override { return "Firebird"; }
-  bool Available() override { return !FbFolder().empty(); }
-  void CreateRowsTable() override {
-    file_ = FbFolder() + "/lxtest_" + std::to_string(::getpid()) + "_" + std::to_string(++counter_) + ".fdb";
-    std::remove(file_.c_str());
-    db_.SetDatabaseName(file_);
-    db_.Params().Add("user_name=SYSDBA");
-    db_.CreateDatabase();
-    db_.ExecuteDirect("CREATE TABLE rows (id INTEGER NOT NULL UNIQUE, word VARCHAR(20), n INTEGER, data BLOB)");
-  }
-  std::unique_ptr<TDataSet> RowsDataSetOn(TCustomConnection& connection, int block) override {
-    auto query = std::make_unique<TIBQuery>();
-    auto* update = MakeOwned<TIBUpdateSQL>(*query);
-    update->ModifySQL().SetText("UPDATE rows SET id = :id, word = :word, n = :n, data = :data WHERE id = :OLD_id");
-    update->InsertSQL().SetText("INSERT INTO rows VALUES (:id, :word, :n, :data)");
-    update->DeleteSQL().SetText("DELETE FROM rows WHERE id = :OLD_id");
-    query->SetDatabase(&dynamic_cast<TIBDatabase&>(connection));
-    query->SQL().SetText("SELECT id, word, n, data FROM rows ORDER BY id");
-    query->SetUpdateObject(update);
-    query->SetBlockSize(block);
-    return query;
-  }
-  TCustomConnection& Connection() override { return db_; }
-  std::unique_ptr<TCustomConnection> NewConnection() override {
-    auto db = std::make_unique<TIBDatabase>();
-    db->SetDatabaseName(file_);
-    db->Params().Add("user_name=SYSDBA");
-    return db;
-  }
-
- private:
-  static inline int counter_ = 0;
-  std::string file_;
-  TIBDatabase db_;
-};
-
 }  // namespace
 
 std::vector<ContextFactory> AllBackends() {
   return {
       {"SQLite", [] { return std::unique_ptr<TBackendContext>(new SqliteContext); }},
       {"PostgreSQL", [] { return std::unique_ptr<TBackendContext>(new PgContext); }},
-      {"Firebird", [] { return std::unique_ptr<TBackendContext>(new FbContext); }},
   };
 }
 

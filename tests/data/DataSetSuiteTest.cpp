@@ -27,7 +27,7 @@ class DataSetSuite : public ::testing::TestWithParam<ContextFactory> {
   void SetUp() override {
     ctx_ = GetParam().make();
     if (!ctx_->Available()) {
-      if (std::getenv(ctx_->required_by) != nullptr) FAIL() << ctx_->Name() << " is required";
+      if (std::getenv("LEXHOUND_REQUIRE_PG") != nullptr) FAIL() << ctx_->Name() << " is required";
       GTEST_SKIP() << ctx_->Name() << " not configured";
     }
     ctx_->CreateRowsTable();

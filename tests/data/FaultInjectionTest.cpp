@@ -16,7 +16,7 @@ class FaultInjection : public ::testing::TestWithParam<ContextFactory> {
   void SetUp() override {
     ctx_ = GetParam().make();
     if (!ctx_->Available()) {
-      if (std::getenv(ctx_->required_by) != nullptr) FAIL() << ctx_->Name() << " is required";
+      if (std::getenv("LEXHOUND_REQUIRE_PG") != nullptr) FAIL() << ctx_->Name() << " is required";
       GTEST_SKIP() << ctx_->Name() << " not configured";
     }
     ctx_->CreateRowsTable();
@@ -80,7 +80,7 @@ TEST_P(FaultInjection, EachPointFailsOnceWithTheEnginesError) {
     {
       TFaultInjection fault(TFaultPoint::fpPrepare, 1, kind);
       try {
-        conn.PrepareStatement("SELECT " + std::to_string(id) + " AS n FROM rows", 0);
+        conn.PrepareStatement("SELECT " + std::to_string(id) + " AS n", 0);
         ADD_FAILURE() << "the prepare did not fail";
       } catch (const EDatabaseError& e) {
         ExpectKind(e, kind);

@@ -22,7 +22,8 @@ class IBXDriver : public ::testing::Test {
  protected:
   void SetUp() override {
     if (FbFolder().empty()) {
-      if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr) FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";
+      if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr)
+        FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";
       GTEST_SKIP() << "no Firebird test folder configured (set LEXHOUND_FB)";
     }
     for (const TDriverEntry& entry : DriverEntries())
@@ -127,7 +128,8 @@ TEST_F(IBXDriver, UpdateNeedsTheQueryUpdateObjectAndFillsOnlyAnEmptyOne) {
       EXPECT_EQ(updates.ModifySQL().Text(), own_modify + "\n");
       EXPECT_EQ(updates.InsertSQL().Count(), 0);
     } else {
-      EXPECT_NE(updates.ModifySQL().Text().find("UPDATE words"), std::string::npos) << updates.ModifySQL().Text();
+      EXPECT_NE(updates.ModifySQL().Text().find("UPDATE words"), std::string::npos)
+          << updates.ModifySQL().Text();
       EXPECT_NE(updates.InsertSQL().Text().find("INSERT INTO words"), std::string::npos);
       EXPECT_NE(updates.DeleteSQL().Text().find("DELETE FROM words"), std::string::npos);
       // The filled statements serve an update: a changed record reaches the index.

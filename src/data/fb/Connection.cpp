@@ -3,8 +3,8 @@
 #include <ibase.h>
 
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "data/DBError.h"
@@ -60,7 +60,17 @@ constexpr short kBytesPerUTF8Char = 4;
 constexpr short kUTF8CharSet = 4;
 constexpr ISC_STATUS kEndOfCursor = 100;
 constexpr std::size_t kBlobSegment = 32768;
-constexpr short kDateTextLength = 40;
+// Dates count days from 17 November 1858, times ten-thousandths of a second from midnight;
+// TDateTime counts days from 30 December 1899, with the time of day as the fraction.
+constexpr int kDaysTo1899 = 15018;
+constexpr double kTimeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
+
+double ToDateTime(ISC_DATE date, ISC_TIME time) {
+  const double days = static_cast<double>(date - kDaysTo1899);
+  const double fraction = static_cast<double>(time) / kTimeUnitsPerDay;
+  // Before 1899 the day counts down while the time of day still counts up.
+  return days >= 0 ? days + fraction : days - fraction;
+}
 
 // An XSQLDA of `n` variables, owned.
 struct TSQLDA {
@@ -76,8 +86,8 @@ struct TSQLDA {
 
 TFieldDef ColumnDef(const XSQLVAR& var) {
   const short type = static_cast<short>(var.sqltype & ~1);
-  TFieldDef def{std::string(var.aliasname, static_cast<std::size_t>(var.aliasname_length)), TFieldType::ftMemo, 0,
-                false};
+  TFieldDef def{std::string(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
+                TFieldType::ftMemo, 0, false};
   switch (type) {
     case SQL_SHORT:
       def.DataType = var.sqlscale < 0 ? TFieldType::ftBCD : TFieldType::ftSmallint;
@@ -122,8 +132,8 @@ TFieldDef ColumnDef(const XSQLVAR& var) {
   return def;
 }
 
-// A buffer for every variable of `da`, in the form the client reads or writes: integers of any
-// size as 64 bits, floats as doubles, text as VARCHAR, dates as text.
+// A buffer for every variable of `da`, in the form the client reads: integers of any size as 64
+// bits, floats as doubles, text as VARCHAR, everything else as the engine keeps it.
 void AllocateBuffers(XSQLDA* da, std::vector<std::vector<char>>& buffers, std::vector<short>& nulls) {
   buffers.resize(static_cast<std::size_t>(da->sqld));
   nulls.assign(static_cast<std::size_t>(da->sqld), 0);
@@ -142,13 +152,6 @@ void AllocateBuffers(XSQLDA* da, std::vector<std::vector<char>>& buffers, std::v
       case SQL_DOUBLE:
         var.sqltype = SQL_DOUBLE;
         var.sqllen = 8;
-        break;
-      case SQL_TYPE_DATE:
-      case SQL_TYPE_TIME:
-      case SQL_TIMESTAMP:
-        var.sqltype = SQL_VARYING;
-        var.sqlsubtype = 0;
-        var.sqllen = kDateTextLength;
         break;
       case SQL_TEXT:
         var.sqltype = SQL_VARYING;
@@ -180,7 +183,8 @@ class TFBStatement : public TStatement {
     FBFaultPoint(TFaultPoint::fpPrepare);
     Check((isc_dsql_allocate_statement(status, db, &stmt_), status));
     if (isc_dsql_prepare(status, tr, &stmt_, 0, sql.c_str(), kDialect, out_.get()) != 0) {
-      isc_dsql_free_statement(status, &stmt_, DSQL_drop);
+      TStatusVector ignored;
+      isc_dsql_free_statement(ignored, &stmt_, DSQL_drop);
       RaiseStatus(status);
     }
     Check((isc_dsql_describe_bind(status, &stmt_, kDialect, in_.get()), status));
@@ -205,7 +209,8 @@ class TFBStatement : public TStatement {
   }
 
   void Bind(int index, const TValue& value, TFieldType type) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= values_.size()) DatabaseError("Parameter index out of range");
+    if (index < 0 || static_cast<std::size_t>(index) >= values_.size())
+      DatabaseError("Parameter index out of range");
     values_[static_cast<std::size_t>(index)] = value;
     types_[static_cast<std::size_t>(index)] = type;
   }
@@ -347,18 +352,26 @@ class TFBStatement : public TStatement {
       }
       case SQL_BOOLEAN:
         return out.SetBoolean(data[0] != 0);
+      case SQL_TYPE_DATE: {
+        ISC_DATE date = 0;
+        std::memcpy(&date, data, sizeof date);
+        return out.SetFloat(ToDateTime(date, 0));
+      }
+      case SQL_TYPE_TIME: {
+        ISC_TIME time = 0;
+        std::memcpy(&time, data, sizeof time);
+        return out.SetFloat(ToDateTime(kDaysTo1899, time));
+      }
+      case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP stamp{};
+        std::memcpy(&stamp, data, sizeof stamp);
+        return out.SetFloat(ToDateTime(stamp.timestamp_date, stamp.timestamp_time));
+      }
       case SQL_BLOB:
         return ReadBlob(tr, *reinterpret_cast<const ISC_QUAD*>(data), out);
       case SQL_VARYING: {
         unsigned short length = 0;
         std::memcpy(&length, data, 2);
-        if (IsDateTimeType(columns_[column].DataType)) {
-          try {
-            return out.SetFloat(TextToDateTime(std::string_view(data + 2, length)));
-          } catch (const EConvertError&) {
-            // Keeps the text of a date the data layer cannot read.
-          }
-        }
         return out.SetBytes(data + 2, length);
       }
       default:
@@ -475,7 +488,8 @@ std::string TFBConnection::ParameterBlock() const {
     dpb += value;
   };
   if (const std::string user = params_.Values("user_name"); !user.empty()) add(isc_dpb_user_name, user);
-  if (const std::string password = params_.Values("password"); !password.empty()) add(isc_dpb_password, password);
+  if (const std::string password = params_.Values("password"); !password.empty())
+    add(isc_dpb_password, password);
   const std::string charset = params_.Values("lc_ctype");
   add(isc_dpb_lc_ctype, charset.empty() ? "UTF8" : charset);
   return dpb;
@@ -495,7 +509,8 @@ void TFBConnection::SetConnected(bool value) {
   if (database_name_.empty()) DatabaseError("Database name is missing");
   const std::string dpb = ParameterBlock();
   isc_db_handle db = 0;
-  if (isc_attach_database(status, 0, database_name_.c_str(), &db, static_cast<short>(dpb.size()), dpb.data()) != 0)
+  if (isc_attach_database(status, 0, database_name_.c_str(), &db, static_cast<short>(dpb.size()),
+                          dpb.data()) != 0)
     detail::RaiseStatus(status);
   db_ = db;
 }
@@ -503,7 +518,8 @@ void TFBConnection::SetConnected(bool value) {
 void TFBConnection::CreateDatabase() {
   SetConnected(false);
   std::string sql = "CREATE DATABASE " + QuoteLiteral(database_name_);
-  if (const std::string user = params_.Values("user_name"); !user.empty()) sql += " USER " + QuoteLiteral(user);
+  if (const std::string user = params_.Values("user_name"); !user.empty())
+    sql += " USER " + QuoteLiteral(user);
   if (const std::string password = params_.Values("password"); !password.empty())
     sql += " PASSWORD " + QuoteLiteral(password);
   sql += " DEFAULT CHARACTER SET UTF8";
@@ -588,7 +604,8 @@ std::int64_t TFBConnection::ExecuteDirect(const std::string& sql) {
 
 std::string TFBConnection::Placeholder(int /*index*/) const { return "?"; }
 
-std::unique_ptr<detail::TStatement> TFBConnection::PrepareStatement(const std::string& sql, int /*param_count*/) {
+std::unique_ptr<detail::TStatement> TFBConnection::PrepareStatement(const std::string& sql,
+                                                                    int /*param_count*/) {
   if (sql.find('\0') != std::string::npos) DatabaseError("An SQL statement cannot hold a NUL character");
   return std::make_unique<detail::TFBStatement>(*this, sql);
 }

@@ -33,7 +33,8 @@ void TIBQuery::SetDatabase(TIBDatabase* value) {
   if (database_ != nullptr) RemoveFreeNotification(database_);
   database_ = value;
   if (database_ != nullptr) FreeNotification(database_);
-  if (transaction_ != nullptr && transaction_->DefaultDatabase() == nullptr) transaction_->SetDefaultDatabase(value);
+  if (transaction_ != nullptr && transaction_->DefaultDatabase() == nullptr)
+    transaction_->SetDefaultDatabase(value);
 }
 
 void TIBQuery::SetTransaction(TIBTransaction* value) {
