@@ -89,7 +89,7 @@ using Hits = std::vector<std::int32_t>;
 class IndexRig {
  public:
   IndexRig(const TDriverEntry& entry, const std::vector<Doc>& docs) : context_(entry.open()) {
-    Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
+    Exec("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body " + context_->TextType() + ")");
     for (const Doc& d : docs) Put(d);
   }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "data/fb/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
 #include "data/sqlite/Connection.h"
@@ -14,6 +15,7 @@
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
+#include "drivers/lxIBX/lxIBX.h"
 #include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "drivers/lxSQLiteSQL/lxSQLiteSQL.h"
@@ -202,6 +204,62 @@ class TPGContext : public TDriverContext {
   std::string schema_;
 };
 
+// A Firebird database of its own in the test folder (removed afterwards), with one transaction
+// object that every query of the context shares, as an InterBase application's forms do.
+class TFBContext : public TDriverContext {
+ public:
+  TFBContext() {
+    const std::string folder = FbFolder();
+    if (folder.empty()) throw std::runtime_error("no Firebird test folder configured (set LEXHOUND_FB)");
+    static std::atomic<int> counter{0};
+    file_ = folder + "/lxconform_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".fdb";
+    std::filesystem::remove(file_);
+    db_.SetDatabaseName(file_);
+    db_.Params().Add("user_name=SYSDBA");
+    db_.CreateDatabase();
+    transaction_.SetDefaultDatabase(&db_);
+  }
+  ~TFBContext() override {
+    try {
+      db_.Close();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the file goes below either way
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file_, ignored);
+  }
+
+  TCustomConnection& Connection() override { return db_; }
+  std::string TextType() const override { return "BLOB SUB_TYPE TEXT"; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TIBQuery>(owner);
+    query->SetDatabase(&db_);
+    query->SetTransaction(&transaction_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextIBXLink* link = make ? static_cast<TlxCustomTextIBXLink*>(MakeOwned<TlxMakeTextIBXLink>(owner))
+                                      : MakeOwned<TlxTextIBXLink>(owner);
+    link->SetIBQuery(static_cast<TIBQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsIBXLink* link = make ? static_cast<TlxCustomWordsIBXLink*>(MakeOwned<TlxMakeWordsIBXLink>(owner))
+                                       : MakeOwned<TlxWordsIBXLink>(owner);
+    auto* query = static_cast<TIBQuery*>(NewQuery(owner));
+    // An update edits words rows through the query's update object, which the link fills.
+    query->SetUpdateObject(MakeOwned<TIBUpdateSQL>(owner));
+    link->SetIBQuery(query);
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  std::string file_;
+  TIBDatabase db_;
+  TIBTransaction transaction_;
+};
+
 }  // namespace
 
 const std::vector<TDriverEntry>& DriverEntries() {
@@ -213,6 +271,7 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteSQL", [] { return std::make_unique<TSQLiteSQLContext>(0); }},
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
+      {"IBX", [] { return std::make_unique<TFBContext>(); }},
   };
   return entries;
 }

@@ -22,6 +22,8 @@ class TDriverContext {
   virtual ~TDriverContext() = default;
 
   virtual TCustomConnection& Connection() = 0;
+  // The column type of long texts in this engine's SQL.
+  virtual std::string TextType() const { return "TEXT"; }
   // A query on the context's database, owned by `owner`.
   virtual TCustomQuery* NewQuery(TComponent& owner) = 0;
   // Links over `table`, owned by `owner`: the build's (`make`) or the search's.

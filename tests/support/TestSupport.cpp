@@ -30,6 +30,14 @@ std::string PgConnectionString() {
   return value != nullptr ? value : "";
 }
 
+std::string FbFolder() {
+  const char* value = std::getenv("LEXHOUND_FB");
+  if (value == nullptr || *value == '\0') return "";
+  // Read by the client library when it first starts the embedded engine.
+  ::setenv("FIREBIRD_LOCK", (std::string(value) + "/lock").c_str(), 0);
+  return value;
+}
+
 std::string TestDataPath(const std::string& name) {
   const char* root = std::getenv("LEXHOUND_TESTDATA");
   return std::string(root != nullptr ? root : "tests/testdata") + "/" + name;

@@ -27,6 +27,10 @@ class TempDir {
 // LEXHOUND_REQUIRE_PG is set (as scripts/test does), in which case they fail.
 std::string PgConnectionString();
 
+// The folder of the Firebird test databases (LEXHOUND_FB, as scripts/fb-cluster prints it), or empty
+// when none is configured; the embedded engine then keeps its lock files in its "lock" subfolder.
+std::string FbFolder();
+
 // Path of a file under tests/testdata.
 std::string TestDataPath(const std::string& name);
 

@@ -1,0 +1,12 @@
+// Test binaries that run the embedded Firebird engine: the engine keeps its character set
+// converters (iconv) and collations (ICU, loaded by the engine) for the life of the process and
+// never frees them. They are the engine's, not ours: the leak check leaves them out.
+
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libfbclient.so\n"
+         "leak:libEngine12.so\n"
+         "leak:libfbintl.so\n"
+         "leak:libicuuc.so\n"
+         "leak:libicui18n.so\n"
+         "leak:__gconv_lookup_cache\n";
+}
