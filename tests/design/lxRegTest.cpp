@@ -77,6 +77,11 @@ const std::vector<PackageCase>& PackageCases() {
        "PostgreSQL",
        {"TlxMakeTextPGLink", "TlxMakeWordsPGLink", "TlxTextPGLink", "TlxWordsPGLink", "TlxPGQuery"},
        {}},
+      {"lxRegIBX",
+       "Corvale Labs Lexhound 2 IBX Drivers",
+       "InterBase",
+       {"TlxMakeTextIBXLink", "TlxMakeWordsIBXLink", "TlxTextIBXLink", "TlxWordsIBXLink"},
+       {}},
       {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
       {"lxRegTpz",
        "Corvale Labs Lexhound 2 Topaz Drivers",
@@ -182,7 +187,8 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
     EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
-                                          "PostgreSQL", "Data Access", "LH2 Drivers", "SSI", "Apollo", "ODBCExpress"}));
+                                          "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
+                                          "ODBCExpress"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     if (entry.Page == "SQLite") {
       EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
