@@ -5,6 +5,7 @@
 #include <set>
 
 #include "DesignRig.h"
+#include "visual/VisualRig.h"
 #include "engine/lxMake.h"
 #include "links/lxDS.h"
 #include "search/lxCntrlr.h"
@@ -21,9 +22,10 @@ const TDesignPackage* Package(const std::string& name) {
   return nullptr;
 }
 
-// Registers one package alone into a fresh registry.
+// Registers one package alone into a fresh registry (drawing its pictures needs the application).
 struct PackageRegistration {
   explicit PackageRegistration(const TDesignPackage& package) {
+    EnsureApplication();
     TDesignRegistry::Loading loading(registry);
     package.Register();
   }

@@ -1,6 +1,23 @@
 // Test binaries that run the embedded Firebird engine: the engine keeps its character set
 // converters (iconv) and collations (ICU, loaded by the engine) for the life of the process and
-// never frees them. They are the engine's, not ours: the leak check leaves them out.
+// never frees them. They are the engine's, not ours: the leak check leaves them out. Its threads
+// are stopped after the last test, before the leak check suspends the process's threads.
+
+#include <gtest/gtest.h>
+
+#include "data/fb/Connection.h"
+
+namespace {
+
+class TStopFirebird : public ::testing::Environment {
+ public:
+  void TearDown() override { lexhound::TFBConnection::ShutdownEngine(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const stop_firebird =
+    ::testing::AddGlobalTestEnvironment(new TStopFirebird);
+
+}  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libfbclient.so\n"
