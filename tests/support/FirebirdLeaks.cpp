@@ -1,9 +1,13 @@
 // Test binaries that run the embedded Firebird engine: the engine keeps its character set
 // converters (iconv) and collations (ICU, loaded by the engine) for the life of the process and
-// never frees them. They are the engine's, not ours: the leak check leaves them out. Its threads
-// are stopped after the last test, before the leak check suspends the process's threads.
+// never frees them. They are the engine's, not ours: the leak check leaves them out. The leak check
+// runs after the last test, while the engine's threads are idle: at exit they are ending, and the
+// leak checker, which suspends every thread, can fail on a thread that is going away.
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "data/fb/Connection.h"
 
@@ -11,7 +15,12 @@ namespace {
 
 class TStopFirebird : public ::testing::Environment {
  public:
-  void TearDown() override { lexhound::TFBConnection::ShutdownEngine(); }
+  void TearDown() override {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    lexhound::TFBConnection::ShutdownEngine();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const stop_firebird =
