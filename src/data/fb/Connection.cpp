@@ -466,8 +466,6 @@ std::unique_ptr<TRowSource> TFBStatement::Open(TCursorLocation /*location*/) {
 
 TFBConnection::TFBConnection(TComponent* owner) : TCustomConnection(owner) {}
 
-void TFBConnection::ShutdownEngine() { fb_shutdown(0, fb_shutrsn_app_stopped); }
-
 TFBConnection::~TFBConnection() {
   try {
     SetConnected(false);

@@ -51,10 +51,6 @@ class TFBConnection : public TCustomConnection {
   std::string Placeholder(int index) const override;
   std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
 
-  // Stops the client library's engine and its threads (an embedded engine keeps them running until the
-  // process ends); connections still open are closed by it. For the end of a program.
-  static void ShutdownEngine();
-
  protected:
   std::string CatalogSQL(TCatalogList which) const override;
 
