@@ -376,10 +376,10 @@ QImage PalettePicture(const std::string& glyph, unsigned colour) {
   return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
 }
 
-std::map<std::string, QImage> PalettePictures(const std::vector<TPictureSpec>& specs, unsigned colour) {
+std::map<std::string, QImage> PalettePictures(const std::vector<TClassGlyph>& glyphs, unsigned colour) {
   std::map<std::string, QImage> pictures;
-  for (const TPictureSpec& spec : specs) {
-    pictures[QString::fromStdString(spec.ClassName).toUpper().toStdString()] = PalettePicture(spec.Glyph, colour);
+  for (const TClassGlyph& glyph : glyphs) {
+    pictures[QString::fromStdString(glyph.ClassName).toUpper().toStdString()] = PalettePicture(glyph.Glyph, colour);
   }
   return pictures;
 }
@@ -397,11 +397,11 @@ TPalettePackage::TPalettePackage(std::string name, std::string description, std:
                  RegisterComponents(page, classes);
                },
                [this, colour] {
-                 std::vector<TPictureSpec> specs;
+                 std::vector<TClassGlyph> glyphs;
                  for (const TPaletteItem& item : items_) {
-                   if (item.Picture) specs.push_back({item.Name, item.Glyph});
+                   if (item.Picture) glyphs.push_back({item.Name, item.Glyph});
                  }
-                 return PalettePictures(specs, colour);
+                 return PalettePictures(glyphs, colour);
                }},
       entry_(package_) {}
 

@@ -221,11 +221,11 @@ class TPalettePackage {
 // A 24 by 24 palette picture in 16 colours: a frame in `colour` (0xRRGGBB) around the letters `glyph`.
 QImage PalettePicture(const std::string& glyph, unsigned colour);
 // The pictures of a package: one per class, named after the class in capitals.
-struct TPictureSpec {
+struct TClassGlyph {
   std::string ClassName;
   std::string Glyph;
 };
-std::map<std::string, QImage> PalettePictures(const std::vector<TPictureSpec>& specs, unsigned colour);
+std::map<std::string, QImage> PalettePictures(const std::vector<TClassGlyph>& glyphs, unsigned colour);
 
 // Error boxes and modal dialogs of the editors go through these hooks, so that a test can answer
 // them; by default a message box with an OK button and QDialog::exec.
