@@ -26,7 +26,7 @@ void SetBlockField(void* block, int index, std::int32_t value) {
 }
 
 // Size of the writer's buffer for the properties record.
-constexpr int kFilerBufferSize = 1024;
+constexpr int kPropertiesWriteBufferSize = 1024;
 // Format version written into the properties record, and the second header number. Stored: never
 // change.
 constexpr std::int32_t kPropertiesVersion = 2200;
@@ -324,7 +324,7 @@ bool TlxEngine::iPurge(const std::string& word, void* block, bool& del) {
 void TlxEngine::WritePropertiesRecord(TStream& stream) {
   CheckNil(text_link_, kErrTextLinkNotAssigned);
   CheckNil(words_link_, kErrWordsLinkNotAssigned);
-  TWriter writer(stream, kFilerBufferSize);
+  TWriter writer(stream, kPropertiesWriteBufferSize);
   writer.WriteInteger(kPropertiesVersion);
   writer.WriteInteger(kPropertiesHeader2);
   text_link_->WriteStream(*this, writer);

@@ -10,7 +10,8 @@ namespace lexhound {
 
 namespace {
 
-constexpr int kFilerBufferSize = 1024;
+// Size of the reader's buffer for the properties record.
+constexpr int kPropertiesReadBufferSize = 1024;
 // Record versions that changed the layout: 200 carries a Boolean after the field names (read by
 // the text link); from 2040 on the record ends with WordPairs.
 constexpr std::int32_t kFirstVersionWithWordPairs = 2040;
@@ -49,7 +50,7 @@ void TlxReadEngine::ReadProperties() {
 void TlxReadEngine::ReadPropertiesRecord(TStream& stream) {
   CheckNil(text_link_, kErrTextLinkNotAssigned);
   CheckNil(words_link_, kErrWordsLinkNotAssigned);
-  TReader reader(stream, kFilerBufferSize);
+  TReader reader(stream, kPropertiesReadBufferSize);
   index_version_ = reader.ReadInteger("IndexVersion");
   reader.ReadInteger("Header");
   text_link_->ReadStream(*this, reader);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,10 +65,18 @@ inline constexpr std::int32_t kCompressedHeader = 24;
 inline constexpr std::int32_t kListMethod = -1;
 inline constexpr std::size_t kListElements = 24;
 
-std::int32_t ReadInt(const void* image, std::size_t offset);
-void WriteInt(void* image, std::size_t offset, std::int32_t value);
+inline std::int32_t ReadInt(const void* image, std::size_t offset) {
+  std::int32_t v;
+  std::memcpy(&v, static_cast<const std::uint8_t*>(image) + offset, sizeof v);
+  return v;
+}
+inline void WriteInt(void* image, std::size_t offset, std::int32_t value) {
+  std::memcpy(static_cast<std::uint8_t*>(image) + offset, &value, sizeof value);
+}
+// Whether an image is compressed (or, in the cache, a location list): its count is negative.
+inline bool IsCompressed(const void* image) { return ReadInt(image, kCount) < 0; }
 // Whether a cached block is a location list.
-inline bool IsList(const void* image) { return ReadInt(image, kCount) < 0 && ReadInt(image, kMethod) == kListMethod; }
+inline bool IsList(const void* image) { return IsCompressed(image) && ReadInt(image, kMethod) == kListMethod; }
 }  // namespace image
 
 // A location set with its two images.

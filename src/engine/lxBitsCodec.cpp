@@ -18,20 +18,6 @@ namespace lexhound {
 static_assert(std::endian::native == std::endian::little,
               "images are little-endian and are read and written in place");
 
-namespace image {
-
-std::int32_t ReadInt(const void* image, std::size_t offset) {
-  std::int32_t v;
-  std::memcpy(&v, static_cast<const std::uint8_t*>(image) + offset, sizeof v);
-  return v;
-}
-
-void WriteInt(void* image, std::size_t offset, std::int32_t value) {
-  std::memcpy(static_cast<std::uint8_t*>(image) + offset, &value, sizeof value);
-}
-
-}  // namespace image
-
 namespace {
 
 inline std::uint64_t Load64(const std::uint8_t* p) {

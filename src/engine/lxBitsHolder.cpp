@@ -7,12 +7,6 @@
 
 namespace lexhound {
 
-namespace {
-
-bool IsCompressed(const void* block) { return image::ReadInt(block, image::kCount) < 0; }
-
-}  // namespace
-
 TlxBits::TlxBits(TComponent* owner) : TlxBaseBits(owner), bits_(0) {}
 
 TlxBits::~TlxBits() = default;
@@ -32,7 +26,7 @@ bool TlxBits::BitIsSet(std::int32_t n) { return n >= 0 && n <= bits_.Max() && bi
 std::int32_t TlxBits::Compress(const void* source, void* target) {
   if (source != nullptr) {
     // Only a copy image can be the working storage; a compressed block is already compressed.
-    if (IsCompressed(source)) RaiseLexhoundError(kErrInvalidBlockSize);
+    if (image::IsCompressed(source)) RaiseLexhoundError(kErrInvalidBlockSize);
     bits_.ChangeTo(const_cast<void*>(source));
   } else {
     bits_.SwitchBack();
@@ -69,12 +63,12 @@ void TlxBits::ControlBit(const void* source, void* target, bool value, std::int3
   if (source == nullptr) {
     bits_.ClearBits();
   } else if (source != target) {
-    if (IsCompressed(source)) {
+    if (image::IsCompressed(source)) {
       bits_.DecompressFrom(source);
     } else {
       bits_.ResizeFrom(source);
     }
-  } else if (IsCompressed(source)) {
+  } else if (image::IsCompressed(source)) {
     bits_.SwitchBack();
     bits_.DecompressFrom(source);
     bits_.CopyTo(target);

@@ -37,7 +37,6 @@ std::int32_t AbsStamp(const void* block) {
 // A copy image holding bits. Compressed images have a negative count; an image with count 0 holds
 // nothing worth compressing either way.
 bool IsFilledCopy(const void* block) { return LoadInt(block, kCountAt) > 0; }
-bool IsCompressed(const void* block) { return LoadInt(block, kCountAt) < 0; }
 
 // Rounded allocation size of a block of `size` bytes: a multiple of 16, at least 16 (room for the
 // header and for the free-list link).
@@ -507,7 +506,7 @@ void TlxCustomCache::QueueStamp(void* block) {
 
 bool TlxCustomCache::EntryLive(const TStampEntry& entry) {
   const void* data = entry.node->Data();
-  return data != nullptr && !IsCompressed(data) && AbsStamp(data) == entry.stamp;
+  return data != nullptr && !image::IsCompressed(data) && AbsStamp(data) == entry.stamp;
 }
 
 void TlxCustomCache::CompactQueue() {
@@ -561,7 +560,7 @@ void TlxCustomCache::Compress(TlxEngine& engine) {
       queue_head_ = 0;
       dictionary_.Iterate([&](TStDictNode& node, bool&) {
         void* copy = node.Data();
-        if (copy == nullptr || IsCompressed(copy)) return true;
+        if (copy == nullptr || image::IsCompressed(copy)) return true;
         if (IsFilledCopy(copy) && AbsStamp(copy) <= compress_mark_) {
           if (fits(copy)) {
             CompressNode(node, *bits, buffer);
@@ -657,7 +656,7 @@ void TlxCustomCache::GetCacheStats(TCacheStats& stats) {
       return true;
     }
     // A location list is neither image (see GetListCount).
-    if (!image::IsList(block)) ++(IsCompressed(block) ? stats.Compressed : stats.Normal);
+    if (!image::IsList(block)) ++(image::IsCompressed(block) ? stats.Compressed : stats.Normal);
     if (Stamp(block) < 0) ++stats.Unwritten;
     return true;
   });

@@ -31,28 +31,28 @@ Bytes Stored(std::int32_t count, std::int32_t first, std::int32_t last) {
 
 // An engine wired to all four attachments; the cache lives on the heap so that it can be freed
 // while the engine uses it.
-struct Wired {
+struct WriteBackRig {
   CollectingEngine engine;
   MemoryTextLink* text = MakeOwned<MemoryTextLink>(engine);
   MemoryWordsLink* words = MakeOwned<MemoryWordsLink>(engine);
   RecordingBits* bits = MakeOwned<RecordingBits>(engine);
   MapCache* cache = new MapCache(nullptr);
 
-  Wired() {
+  WriteBackRig() {
     engine.SetTextLink(text);
     engine.SetWordsLink(words);
     engine.SetBits(bits);
     engine.SetCache(cache);
     words->SetSegmented(true);
   }
-  ~Wired() { delete engine.Cache(); }
+  ~WriteBackRig() { delete engine.Cache(); }
 
   void Put(const std::string& word, const Bytes& image) { cache->entries[word] = cache->MakeBlock(image); }
   Bytes RowData(const std::string& word, std::int32_t segment) { return words->rows.at({word, segment}).data; }
 };
 
 TEST(CacheWriteBack, RemovingTheCacheWritesEveryUnwrittenWord) {
-  Wired w;
+  WriteBackRig w;
   w.words->AddRow("OLD", 2, Stored(1, 3, 3));
   w.engine.SetSegment(2);
   w.Put("OLD", Compressed(-5, 2, 3, 9));                             // changed, compressed
@@ -78,7 +78,7 @@ TEST(CacheWriteBack, RemovingTheCacheWritesEveryUnwrittenWord) {
 
 TEST(CacheWriteBack, NoFlushAtDesignTimeOrWhileTheEngineGoes) {
   {
-    Wired w;
+    WriteBackRig w;
     w.engine.SetDesigning(true);
     w.Put("WORD", Compressed(-1, 1, 0, 0));
     delete w.cache;
@@ -103,7 +103,7 @@ TEST(CacheWriteBack, NoFlushAtDesignTimeOrWhileTheEngineGoes) {
 }
 
 TEST(CacheWriteBack, RemovingALinkClearsItsReference) {
-  Wired w;
+  WriteBackRig w;
   w.Put("WORD", Compressed(-1, 1, 0, 0));
   w.engine.SetTextLink(nullptr);
   delete w.text;
@@ -115,7 +115,7 @@ TEST(CacheWriteBack, RemovingALinkClearsItsReference) {
 }
 
 TEST(CacheWriteBack, PostDuringAMakeInsertsEveryWordAndGivesTheBlocksBack) {
-  Wired w;
+  WriteBackRig w;
   w.engine.SetState({S::esMake, S::esWriting});
   w.engine.SetSegment(1);
   w.Put("ALPHA", Image({-3, 1, w.bits->CopyBufferSize()}, Bytes(8, 0)));
@@ -133,7 +133,7 @@ TEST(CacheWriteBack, PostDuringAMakeInsertsEveryWordAndGivesTheBlocksBack) {
 }
 
 TEST(CacheWriteBack, AbortedPostWritesNothingButStillGivesTheBlocksBack) {
-  Wired w;
+  WriteBackRig w;
   w.engine.SetState({S::esMake, S::esWriting});
   w.engine.Abort();
   w.Put("ALPHA", Compressed(-3, 1, 0, 0));
@@ -145,7 +145,7 @@ TEST(CacheWriteBack, AbortedPostWritesNothingButStillGivesTheBlocksBack) {
 
 TEST(CacheWriteBack, FlushInsertsMissingRowsWithoutFreeingTwice) {
   // During a make a missing row is inserted; the block is given back once, by the flush.
-  Wired w;
+  WriteBackRig w;
   w.engine.SetState({S::esMake});
   w.Put("ONE", Compressed(-2, 1, 4, 4));
   w.engine.FlushCache();
@@ -155,7 +155,7 @@ TEST(CacheWriteBack, FlushInsertsMissingRowsWithoutFreeingTwice) {
 }
 
 TEST(CacheWriteBack, PurgeWritesAndDropsOnlyOldBlocks) {
-  Wired w;
+  WriteBackRig w;
   w.Put("OLDDIRTY", Compressed(-3, 1, 0, 0));
   w.Put("OLDCLEAN", Compressed(10, 1, 1, 1));
   w.Put("YOUNG", Compressed(-11, 1, 2, 2));
@@ -172,7 +172,7 @@ TEST(CacheWriteBack, PurgeWritesAndDropsOnlyOldBlocks) {
 }
 
 TEST(CacheWriteBack, UpdateMarksTheBlockWritten) {
-  Wired w;
+  WriteBackRig w;
   w.Put("WORD", Compressed(-7, 1, 0, 0));
   bool del = false;
   void* block = w.cache->entries["WORD"];
@@ -186,7 +186,7 @@ TEST(CacheWriteBack, UpdateMarksTheBlockWritten) {
 }
 
 TEST(CacheWriteBack, ResetFlushesTheCache) {
-  Wired w;
+  WriteBackRig w;
   w.Put("WORD", Compressed(-7, 1, 0, 0));
   w.engine.Reset();
   EXPECT_EQ(w.words->rows.size(), 1u);
@@ -194,7 +194,7 @@ TEST(CacheWriteBack, ResetFlushesTheCache) {
 }
 
 TEST(ReadBits, SegmentedWordIsAssembledFromAllItsRows) {
-  Wired w;
+  WriteBackRig w;
   w.engine.SetSegmentSize(16);
   w.words->AddRow("CAT", 0, Stored(1, 1, 1));
   w.words->AddRow("CAT", 1, Stored(1, 5, 5));
@@ -219,7 +219,7 @@ TEST(ReadBits, SegmentedWordIsAssembledFromAllItsRows) {
 }
 
 TEST(ReadBits, UnsegmentedWordIsOneRow) {
-  Wired w;
+  WriteBackRig w;
   w.words->SetSegmented(false);
   w.words->AddRow("CAT", 0, Stored(1, 7, 7));
   w.words->AddRow("CATS", 0, Stored(1, 8, 8));

@@ -41,7 +41,7 @@ Elements ElementsOf(const TStBits& bits) {
 
 // The compressed image of `bits` in a buffer of exactly CompressBufferSize bytes. The encoder of
 // element lists must write the same image from the set's elements.
-std::vector<std::uint8_t> Compress(const TcvBits& bits) {
+std::vector<std::uint8_t> CompressAndCheck(const TcvBits& bits) {
   std::vector<std::uint8_t> img(static_cast<std::size_t>(bits.CompressBufferSize()), 0xEE);
   const std::int32_t size = bits.CompressTo(img.data());
   EXPECT_GE(size, 24);
@@ -62,11 +62,11 @@ std::vector<std::uint8_t> Compress(const TcvBits& bits) {
 
 // The stored form: the image without its stamp.
 std::string StoredHex(const TcvBits& bits) {
-  const auto img = Compress(bits);
+  const auto img = CompressAndCheck(bits);
   return Hex(img.data() + 4, img.size() - 4);
 }
 
-std::int32_t MethodOf(const std::vector<std::uint8_t>& img) {
+std::int32_t StoredMethod(const std::vector<std::uint8_t>& img) {
   return image::ReadInt(img.data(), image::kMethod);
 }
 
@@ -137,9 +137,9 @@ TEST(cvBitsFormat, AlternatingBytesFallBackFromRunLengthToBitmap) {
       if (((byte % 2 == 0 ? 0x55 : 0xAA) >> b) & 1) bits.SetBit(byte * 8 + b);
     }
   }
-  const auto img = Compress(bits);
+  const auto img = CompressAndCheck(bits);
   ASSERT_EQ(img.size(), 124u);
-  EXPECT_EQ(MethodOf(img), 4);
+  EXPECT_EQ(StoredMethod(img), 4);
   EXPECT_EQ(Hex(img.data() + 24, 100), Hex(bits.Bytes(), 100));
   EXPECT_EQ(Hex(img.data() + 4, 20), "70 FE FF FF 7C 00 00 00 00 00 00 00 1F 03 00 00 04 00 00 00");
 }
@@ -208,8 +208,8 @@ TEST(cvBitsFormat, RepresentationThresholds) {
   for (const Threshold& c : cases) {
     SCOPED_TRACE(c.name);
     const TcvBits bits = Make(c.max, c.elements());
-    const auto img = Compress(bits);
-    EXPECT_EQ(MethodOf(img), c.method);
+    const auto img = CompressAndCheck(bits);
+    EXPECT_EQ(StoredMethod(img), c.method);
     EXPECT_EQ(static_cast<std::int32_t>(img.size()), c.size);
     TcvBits back(c.max);
     back.DecompressFrom(img.data(), img.size());
@@ -350,7 +350,7 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
         for (std::int32_t e : model) bits.SetBit(e);
         SCOPED_TRACE(testing::Message() << "max " << max << " n " << model.size());
 
-        const auto img = Compress(bits);
+        const auto img = CompressAndCheck(bits);
         const std::int32_t n = static_cast<std::int32_t>(model.size());
         EXPECT_EQ(image::ReadInt(img.data(), image::kCount), -n);
         if (n >= 3) {
@@ -391,7 +391,7 @@ TEST(cvBitsFormat, RandomRoundTripsAtEveryDensity) {
 
 TEST(cvBitsFormat, DecompressChecksCapacity) {
   const TcvBits bits = Make(5000, {10, 20, 4000});
-  const auto img = Compress(bits);
+  const auto img = CompressAndCheck(bits);
   TcvBits small(3999);
   small.SetBit(7);
   EXPECT_EQ(ErrorCodeOf([&] { small.DecompressFrom(img.data(), img.size()); }), kErrDecompressBufferTooSmall);
@@ -432,7 +432,7 @@ void ExpectValid(const TcvBits& bits) {
   check.Recount();
   ASSERT_EQ(check.Count(), bits.Count());
   // A set that loaded must also survive its own round trip.
-  const auto img = Compress(bits);
+  const auto img = CompressAndCheck(bits);
   TcvBits back(bits.Max());
   back.DecompressFrom(img.data(), img.size());
   ASSERT_TRUE(back.Equals(bits));
@@ -440,7 +440,7 @@ void ExpectValid(const TcvBits& bits) {
 
 TEST(cvBitsCorruption, TruncationAtEveryLength) {
   for (const TcvBits& bits : CorpusSets()) {
-    const auto img = Compress(bits);
+    const auto img = CompressAndCheck(bits);
     for (std::size_t length = 0; length < img.size(); ++length) {
       std::vector<std::uint8_t> cut(img.begin(), img.begin() + static_cast<std::ptrdiff_t>(length));
       TcvBits target(bits.Max());
@@ -457,7 +457,7 @@ TEST(cvBitsCorruption, EverySingleByteChange) {
   std::size_t loaded = 0;
   std::size_t rejected = 0;
   for (const TcvBits& bits : CorpusSets()) {
-    const auto img = Compress(bits);
+    const auto img = CompressAndCheck(bits);
     for (std::size_t pos = 4; pos < img.size(); ++pos) {
       for (std::uint8_t flip : flips) {
         std::vector<std::uint8_t> bad = img;
@@ -514,14 +514,14 @@ TEST(cvBitsCorruption, LyingHeaders) {
   };
   for (const Lie& lie : lies) {
     SCOPED_TRACE(lie.name);
-    auto img = Compress(gaps);
+    auto img = CompressAndCheck(gaps);
     image::WriteInt(img.data(), lie.offset, lie.value);
     TcvBits target(60000);
     EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), lie.code);
     EXPECT_EQ(target.Count(), 0);
   }
   // Run-length payloads: a run that overflows the span, and one that ends early.
-  auto img = Compress(runs);  // 8C FF 01 0F
+  auto img = CompressAndCheck(runs);  // 8C FF 01 0F
   img[24] = 0x8D;
   TcvBits target(99);
   EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }),
@@ -532,7 +532,7 @@ TEST(cvBitsCorruption, LyingHeaders) {
   img[26] = 0x05;  // a literal group longer than the payload
   EXPECT_EQ(ErrorCodeOf([&] { target.DecompressFrom(img.data(), img.size()); }), kErrInconsistentBlobSize);
   // An in-memory image whose Size claims far more than its span allows.
-  auto small = Compress(Make(100, {3, 5, 9}));
+  auto small = CompressAndCheck(Make(100, {3, 5, 9}));
   std::vector<std::uint8_t> padded(small);
   padded.resize(4096, 0);
   image::WriteInt(padded.data(), image::kSize, 4000);

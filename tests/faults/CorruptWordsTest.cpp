@@ -36,7 +36,7 @@ std::vector<std::int64_t> Pages(const std::string& path, const std::string& tabl
   return pages;
 }
 
-void Exec(const std::string& path, const std::string& sql) {
+void ExecOn(const std::string& path, const std::string& sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
@@ -77,7 +77,7 @@ TEST(CorruptWordsTable, EveryDamagedPageGivesAnErrorNamingTheTable) {
     for (int k = 0; k < 6; ++k) body += "w" + std::to_string(words() % 300) + " ";
     sql += "INSERT INTO docs VALUES (" + std::to_string(key) + ", '" + body + "');";
   }
-  Exec(fixture, sql + "COMMIT;");
+  ExecOn(fixture, sql + "COMMIT;");
   ASSERT_EQ(cli::RunMake({"--db", fixture, "--table", "docs", "--key", "id", "--fields", "body"}), cli::kExitOk);
   const std::vector<std::int64_t> pages = Pages(fixture, "docs_words");
   ASSERT_GT(pages.size(), 4u);

@@ -99,13 +99,6 @@ class AppendRig {
   TlxAppend* append_ = nullptr;
 };
 
-std::vector<SQLiteRig::Doc> Fruit() {
-  return {{1, "Red apple", "The apple is red"},
-          {2, "Green pear", "A pear, green and ripe"},
-          {4, "Plum", "The plum the plum"},
-          {5, "Yellow banana", "Bananas are yellow"}};
-}
-
 // Random texts over a small vocabulary, so that most words recur across made and appended records.
 class Texts {
  public:

@@ -40,7 +40,7 @@ Docs ManyDocs() {
 }
 
 // How an index is built.
-struct Settings {
+struct ConvertSettings {
   std::int32_t segment_size = 0;  // 0: no segments
   bool ansi = true;
   bool word_pairs = false;
@@ -58,8 +58,8 @@ struct Settings {
   }
 };
 
-Settings Segments(std::int32_t segment_size) {
-  Settings s;
+ConvertSettings Segments(std::int32_t segment_size) {
+  ConvertSettings s;
   s.segment_size = segment_size;
   return s;
 }
@@ -68,7 +68,7 @@ Settings Segments(std::int32_t segment_size) {
 // converter writing into table "converted" of the same file (or, after Into, another one).
 class ConvertRig {
  public:
-  explicit ConvertRig(const Docs& docs, const Settings& source = {}) : rig_(docs) {
+  explicit ConvertRig(const Docs& docs, const ConvertSettings& source = {}) : rig_(docs) {
     source.ApplyTo(rig_.Make());
     rig_.Make().Execute();
     TComponent& root = rig_.Root();
@@ -116,7 +116,7 @@ class ConvertRig {
 };
 
 // The rows a fresh build of `docs` with `settings` writes.
-std::vector<StoredRow> FreshRows(const Docs& docs, const Settings& settings) {
+std::vector<StoredRow> FreshRows(const Docs& docs, const ConvertSettings& settings) {
   SQLiteRig fresh(docs);
   settings.ApplyTo(fresh.Make());
   fresh.Make().Execute();
@@ -144,7 +144,7 @@ TEST(ConvertSQLite, EqualsAFreshBuildWithTheTargetSegmentSize) {
   const Docs docs = ManyDocs();
   struct Case {
     const char* name;
-    Settings source;
+    ConvertSettings source;
     std::int32_t target_segment_size;
   };
   std::vector<Case> cases = {
@@ -167,7 +167,7 @@ TEST(ConvertSQLite, EqualsAFreshBuildWithTheTargetSegmentSize) {
     rig.Convert().Execute();
     EXPECT_EQ(rig.Convert().State(), TEngineStates{});
     EXPECT_EQ(rig.Search().State(), TEngineStates{});
-    Settings target = c.source;
+    ConvertSettings target = c.source;
     target.segment_size = c.target_segment_size;
     const std::vector<StoredRow> expected = FreshRows(docs, target);
     const std::vector<StoredRow> converted = rig.Rig().WordRows("converted");
@@ -345,7 +345,7 @@ TEST(ConvertSQLite, AbortKeepsTheRowsCopiedSoFarAndThePropertiesRecord) {
   rig.Target().AfterPost = nullptr;
   rig.Convert().Execute();
   EXPECT_FALSE(rig.Convert().Aborted());
-  Settings target;
+  ConvertSettings target;
   target.segment_size = 1024;
   EXPECT_EQ(rig.Rig().WordRows("converted"), FreshRows(ManyDocs(), target));
 }

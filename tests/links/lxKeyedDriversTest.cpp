@@ -470,9 +470,9 @@ TEST(KeyedDrivers, AdvantageBlobLengths) {
 
 // Each driver's updater-aware table: the updater around the application's handlers, nothing
 // forwarded while updates are off or without an updater, and one update display only.
-class NotingUpdate : public TlxUpdate {
+class LoggingUpdate : public TlxUpdate {
  public:
-  NotingUpdate(TComponent* owner, std::vector<std::string>& log) : TlxUpdate(owner), log_(log) {}
+  LoggingUpdate(TComponent* owner, std::vector<std::string>& log) : TlxUpdate(owner), log_(log) {}
   void BeforeInsert() override { log_.emplace_back("updater BeforeInsert"); }
   void BeforeEdit() override { log_.emplace_back("updater BeforeEdit"); }
   void AfterPost() override { log_.emplace_back("updater AfterPost"); }
@@ -496,7 +496,7 @@ class Display : public TComponent, public TlxUpdateListener {
 template <class Aware>
 void ExpectUpdaterAware(KeyedRig& rig) {
   std::vector<std::string> log;
-  auto* noting = MakeOwned<NotingUpdate>(rig.Root(), log);
+  auto* noting = MakeOwned<LoggingUpdate>(rig.Root(), log);
   auto* table = dynamic_cast<Aware*>(rig.Context().NewUpdaterAwareTable(rig.Root(), "docs", *noting));
   ASSERT_NE(table, nullptr);
   EXPECT_TRUE(table->UpdatesEnabled());

@@ -343,4 +343,12 @@ inline void ExpectAsFreshBuild(SQLiteRig& rig, const std::string& table, const s
   rig.Exec("DROP TABLE fresh");
 }
 
+// Four small records, the text table of the update and append tests.
+inline std::vector<SQLiteRig::Doc> Fruit() {
+  return {{1, "Red apple", "The apple is red"},
+          {2, "Green pear", "A pear, green and ripe"},
+          {4, "Plum", "The plum the plum"},
+          {5, "Yellow banana", "Bananas are yellow"}};
+}
+
 }  // namespace lexhound::test

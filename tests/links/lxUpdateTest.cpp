@@ -156,13 +156,6 @@ class UpdateRig {
   TlxUpdate* update_ = nullptr;
 };
 
-std::vector<SQLiteRig::Doc> Fruit() {
-  return {{1, "Red apple", "The apple is red"},
-          {2, "Green pear", "A pear, green and ripe"},
-          {4, "Plum", "The plum the plum"},
-          {5, "Yellow banana", "Bananas are yellow"}};
-}
-
 TEST(Update, EditTouchesOnlyTheWordsThatDiffer) {
   UpdateRig r(Fruit(), {});
   auto row_of = [&r](const std::string& word) {

@@ -9,7 +9,7 @@
 namespace lexhound::test {
 namespace {
 
-std::vector<std::int32_t> Walk(TlxSearch& s, bool backwards = false) {
+std::vector<std::int32_t> VisitOrder(TlxSearch& s, bool backwards = false) {
   std::vector<std::int32_t> seen;
   for (bool ok = backwards ? s.FindLast() : s.FindFirst(); ok; ok = backwards ? s.FindPrior() : s.FindNext())
     seen.push_back(s.TextLink()->GetLocation());
@@ -28,8 +28,8 @@ TEST(NavSearch, NaturalOrderBothWays) {
   SearchRig rig(kRanked);
   TlxSearch& s = rig.Search();
   EXPECT_EQ(rig.Run("cat"), (Hits{10, 20, 30, 50}));
-  EXPECT_EQ(Walk(s), (Hits{10, 20, 30, 50}));
-  EXPECT_EQ(Walk(s, true), (Hits{50, 30, 20, 10}));
+  EXPECT_EQ(VisitOrder(s), (Hits{10, 20, 30, 50}));
+  EXPECT_EQ(VisitOrder(s, true), (Hits{50, 30, 20, 10}));
   // Navigation continues from wherever the record pointer stands.
   ASSERT_TRUE(rig.TextLink().GotoLocation(40));
   EXPECT_FALSE(s.Matches());
@@ -39,7 +39,7 @@ TEST(NavSearch, NaturalOrderBothWays) {
   EXPECT_FALSE(s.FindNext());
   EXPECT_EQ(rig.TextLink().GetLocation(), 50);
   s.SetSearchOptions(TSearchOptions{TSearchOption::soNavReverse});
-  EXPECT_EQ(Walk(s), (Hits{50, 30, 20, 10}));
+  EXPECT_EQ(VisitOrder(s), (Hits{50, 30, 20, 10}));
   EXPECT_EQ(rig.Run("unicorn"), Hits{});
   EXPECT_FALSE(s.FindFirst());
 }
@@ -50,7 +50,7 @@ TEST(RankSearch, CountPresenseAndPercent) {
   s.SetRankMode(TRankMode::rmCount);
   EXPECT_EQ(rig.Run("cat dog", TSearchLogic::slOr), (Hits{10, 20, 30, 50}));
   // Ranks: 10 -> 4, 20 -> 2, 30 -> 4, 50 -> 1; equal ranks in location order.
-  EXPECT_EQ(Walk(s), (Hits{10, 30, 20, 50}));
+  EXPECT_EQ(VisitOrder(s), (Hits{10, 30, 20, 50}));
   ASSERT_NE(s.GetRankArray(), nullptr);
   EXPECT_EQ(s.RankCount(), 4);
   ASSERT_TRUE(rig.TextLink().GotoLocation(20));
@@ -62,20 +62,20 @@ TEST(RankSearch, CountPresenseAndPercent) {
 
   // Presence: distinct matching words; 30 and 20 hold both words.
   s.SetRankMode(TRankMode::rmPresense);
-  EXPECT_EQ(Walk(s), (Hits{20, 30, 10, 50}));
+  EXPECT_EQ(VisitOrder(s), (Hits{20, 30, 10, 50}));
   // Natural order overrides ranking; reverse only reverses natural order.
   s.SetSearchOptions(TSearchOptions{TSearchOption::soNavNatural});
-  EXPECT_EQ(Walk(s), (Hits{10, 20, 30, 50}));
+  EXPECT_EQ(VisitOrder(s), (Hits{10, 20, 30, 50}));
   s.SetSearchOptions(TSearchOptions{TSearchOption::soNavReverse});
-  EXPECT_EQ(Walk(s), (Hits{20, 30, 10, 50}));
-  EXPECT_EQ(Walk(s, true), (Hits{50, 10, 30, 20}));
+  EXPECT_EQ(VisitOrder(s), (Hits{20, 30, 10, 50}));
+  EXPECT_EQ(VisitOrder(s, true), (Hits{50, 10, 30, 20}));
 
   // Weights: occurrences of CAT do not count.
   s.SetSearchOptions({});
   s.SetRankMode(TRankMode::rmCount);
   s.OnRankWord = [](TObject*, const std::string& word) { return word == "CAT" ? 0 : 1; };
   EXPECT_EQ(rig.Run("cat dog", TSearchLogic::slOr), (Hits{10, 20, 30, 50}));
-  EXPECT_EQ(Walk(s), (Hits{30, 20, 10, 50}));
+  EXPECT_EQ(VisitOrder(s), (Hits{30, 20, 10, 50}));
   const TRankEntry* array = s.GetRankArray();
   ASSERT_NE(array, nullptr);
   EXPECT_EQ(array[0].Percent, 100);
@@ -105,7 +105,7 @@ TEST(RankSearch, WalksInOneSnapshotAndLeavesNoLockBehind) {
     return 1;
   };
   EXPECT_EQ(rig.Run("cat", TSearchLogic::slAnd), (Hits{10, 20, 30, 50}));
-  EXPECT_EQ(Walk(s), (Hits{10, 30, 20, 50}));
+  EXPECT_EQ(VisitOrder(s), (Hits{10, 30, 20, 50}));
   EXPECT_GT(calls, 0);
   EXPECT_EQ(writes, 0);
   EXPECT_TRUE(write());
@@ -124,7 +124,7 @@ TEST(RankSearch, LimitsBoundTheArray) {
   s.SetRankMode(TRankMode::rmCount);
   s.SetRankLimit(10);
   EXPECT_EQ(rig.Run("word").size(), 30u);
-  const Hits ranked = Walk(s);
+  const Hits ranked = VisitOrder(s);
   // Only the first ten hits in location order are ranked (3, 6, 9 rank highest).
   EXPECT_EQ(ranked, (Hits{3, 6, 9, 1, 2, 4, 5, 7, 8, 10}));
   EXPECT_TRUE(s.FindLast());
@@ -136,7 +136,7 @@ TEST(RankSearch, LimitsBoundTheArray) {
   EXPECT_EQ(s.RankLimit(), 10u);
   // Limit 0 switches ranking off: natural order.
   s.SetRankLimit(0);
-  EXPECT_EQ(Walk(s).size(), 30u);
+  EXPECT_EQ(VisitOrder(s).size(), 30u);
   EXPECT_EQ(s.GetRankArray(), nullptr);
 }
 

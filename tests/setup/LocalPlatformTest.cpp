@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
 
-constexpr THive HKLM = THive::HKEY_LOCAL_MACHINE;
-constexpr THive HKCU = THive::HKEY_CURRENT_USER;
+using test::HKCU;
+using test::HKLM;
 
 TEST(LocalPlatformTest, HiveFileKeepsKeysValuesAndQuotingAcrossInstances) {
   test::TempDir root;

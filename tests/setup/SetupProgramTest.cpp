@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFile;
 
-constexpr THive HKCU = THive::HKEY_CURRENT_USER;
+using test::HKCU;
 
 constexpr const char* kScript =
     "+Lexhound | ZipRoot=, DstRoot=\n"

@@ -56,8 +56,6 @@ std::string VersionedFile(std::array<int, 4> version, const std::string& descrip
 }
 
 void BuildFakeMachine(TLocalPlatform& machine) {
-  constexpr THive HKLM = THive::HKEY_LOCAL_MACHINE;
-  constexpr THive HKCU = THive::HKEY_CURRENT_USER;
   struct Ide {
     std::string key;
     std::string root;

@@ -6,11 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "setup/SetupPlatform.h"
+
 namespace lexhound {
 class TLocalPlatform;
 }
 
 namespace lexhound::test {
+
+inline constexpr THive HKLM = THive::HKEY_LOCAL_MACHINE;
+inline constexpr THive HKCU = THive::HKEY_CURRENT_USER;
 
 // Writes a ZIP archive with the given items (stored name, content), deflated unless `stored`.
 void WriteZip(const std::filesystem::path& file,

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 using test::WriteFile;
 
-constexpr const char* kScript =
+constexpr const char* kStepsScript =
     "; Lexhound 2 files\n"
     "+Lexhound | ZipRoot=, DstRoot=\n"
     "  readme.txt\n"
@@ -39,7 +39,7 @@ class SetupStepsTest : public ::testing::Test {
   void SetUp() override {
     const fs::path setup = machine_.LocalPath("c:\\setup");
     fs::create_directories(machine_.LocalPath(machine_.SystemDir()));
-    test::WriteZip(setup / "lh220.zip", {{"filelist.txt", kScript},
+    test::WriteZip(setup / "lh220.zip", {{"filelist.txt", kStepsScript},
                                          {"readme.txt", "Read me."},
                                          {"source/lxmake.int", "unit lxMake;"},
                                          {"source/skipped.pas", "skipped"}});

@@ -11,8 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::ReadFile;
 
-constexpr THive HKLM = THive::HKEY_LOCAL_MACHINE;
-constexpr THive HKCU = THive::HKEY_CURRENT_USER;
+using test::HKCU;
+using test::HKLM;
 constexpr int kDelphi5 = 4;
 constexpr int kDelphi7 = 6;
 constexpr int kBuilder6 = 13;
