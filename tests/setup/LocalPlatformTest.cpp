@@ -93,6 +93,22 @@ TEST(LocalPlatformTest, WindowsPathsMapBelowTheRoot) {
   for (const auto& [windows, local] : cases) EXPECT_EQ(machine.LocalPath(windows), local) << windows;
   EXPECT_EQ(machine.LocalPath(machine.SystemDir()), c / "windows" / "system32");
   EXPECT_EQ(machine.LocalPath(machine.WindowsDir()), c / "windows");
+
+  // Back from a folder a picker returned; folders that stand for no drive path have none.
+  const struct {
+    fs::path local;
+    std::optional<std::string> windows;
+  } back[] = {
+      {c / "lexhound2" / "d7", "c:\\lexhound2\\d7"},
+      {c / "lexhound2/", "c:\\lexhound2"},
+      {c, "c:\\"},
+      {root.Path() / "d" / "x" / ".." / "data", "d:\\data"},
+      {root.Path() / "registry", std::nullopt},
+      {root.Path(), std::nullopt},
+      {root.Path() / ".." / "elsewhere", std::nullopt},
+      {"/tmp", std::nullopt},
+  };
+  for (const auto& [local, windows] : back) EXPECT_EQ(machine.MachinePath(local), windows) << local;
 }
 
 TEST(LocalPlatformTest, FileVersionAndDescriptionComeFromTheFilesBytes) {
