@@ -139,6 +139,18 @@ TEST(LocalPlatformTest, FileVersionAndDescriptionComeFromTheFilesBytes) {
   }
 }
 
+TEST(LocalPlatformTest, OurLibrariesCarryTheVersionAndDescriptionTheSetupReads) {
+  test::TempDir root;
+  TLocalPlatform machine(root.Path());
+  const std::string library = LEXHOUND_PLATFORM_LIBRARY;
+  const auto version = machine.FileVersion(library);
+  ASSERT_TRUE(version.has_value());
+  const std::string text = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
+                           std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+  EXPECT_EQ(text, LEXHOUND_VERSION ".0");
+  EXPECT_EQ(machine.PackageDescription(library), "Lexhound Platform");
+}
+
 TEST(LocalPlatformTest, RunningIDEIsFoundByItsCommandName) {
   test::TempDir root;
   const fs::path processes = root.Path() / "proc";
