@@ -324,22 +324,30 @@ TEST_F(WizardTest, DriversPageResetsThePackageChoiceOnEveryPass) {
   }
 }
 
-TEST_F(WizardTest, WelcomeAndDirectoryPagesStayWhenTheyCannotGoOn) {
-  // A running IDE: the message, and the Welcome page stays.
+TEST_F(WizardTest, PagesStayWhenTheyCannotGoOn) {
+  // A running IDE: the message, and the Welcome page, or the Uninstall page, stays as it was.
   const fs::path processes = root_.Path() / "proc";
   test::WriteFile(processes / "41" / "comm", "delphi32.exe\n");
   RecordingMachine busy(root_.Path(), {processes, "true"});
-  {
+  for (const bool uninstall : {false, true}) {
     std::vector<std::string> errors;
-    TSetupProgram program(busy, {"c:\\setup\\setup.exe"}, "c:\\setup");
+    std::vector<std::string> params{"c:\\setup\\setup.exe"};
+    if (uninstall) params.push_back("-u");
+    TSetupProgram program(busy, params, "c:\\setup");
     TfmMain wizard(program);
     program.ShowError = [&](const std::string& text) { errors.push_back(text); };
-    Click(wizard.Welcome().NextButton());
-    EXPECT_EQ(wizard.ActivePage(), &static_cast<TSetupPage&>(wizard.Welcome()));
+    TSetupPage& page = uninstall ? static_cast<TSetupPage&>(wizard.Uninstall()) : wizard.Welcome();
+    Click(uninstall ? wizard.Uninstall().UninstallButton() : page.NextButton());
+    EXPECT_EQ(wizard.ActivePage(), &page);
     EXPECT_EQ(
         errors,
         std::vector<std::string>{
             "Setup has detected a copy of Delphi or C++Builder running.  Please close the application."});
+    if (uninstall) {
+      EXPECT_FALSE(wizard.Uninstall().Removed());
+      EXPECT_EQ(wizard.Uninstall().UninstallButton()->text().toStdString(), "Uninstall");
+      EXPECT_TRUE(page.CancelButton()->isEnabled());
+    }
   }
 
   // A directory that cannot be made: the message, the page stays with the input focus on the path.
