@@ -37,6 +37,22 @@ lexhound_external(PostgreSQL::PostgreSQL FIND PostgreSQL PKG_CONFIG libpq)
 lexhound_external(Firebird::fbclient LIBS -lfbclient)
 lexhound_external(Qt6::Widgets FIND Qt6 COMPONENTS Widgets PKG_CONFIG Qt6Widgets)
 
+# lexhound_version_resource(TARGET DESCRIPTION): the library carries the project's version and the
+# description in the form the setup program reads from a package's bytes (cmake/VersionResource.cpp.in).
+function(lexhound_version_resource target description)
+  set(LEXHOUND_RESOURCE_DESCRIPTION "${description}")
+  set(LEXHOUND_RESOURCE_PATCH "${PROJECT_VERSION_PATCH}")
+  set(LEXHOUND_RESOURCE_TWEAK "${PROJECT_VERSION_TWEAK}")
+  foreach(part PATCH TWEAK)
+    if(LEXHOUND_RESOURCE_${part} STREQUAL "")
+      set(LEXHOUND_RESOURCE_${part} 0)
+    endif()
+  endforeach()
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/VersionResource.cpp.in" "${source}" @ONLY)
+  target_sources(${target} PRIVATE "${source}")
+endfunction()
+
 # lexhound_install_library(TARGET COMPONENT name HEADERS dir... [INTERNAL header...])
 #   Makes the shared library TARGET part of the installation: versioned with a SONAME, installed with
 #   the headers of each of HEADERS (folders relative to src/, e.g. "data/sqlite") less the INTERNAL
@@ -52,6 +68,7 @@ function(lexhound_install_library target)
   endif()
   set_target_properties(${target} PROPERTIES
     VERSION "${PROJECT_VERSION}" SOVERSION "${LEXHOUND_SOVERSION}" EXPORT_NAME "${ARG_COMPONENT}")
+  lexhound_version_resource(${target} "Lexhound ${ARG_COMPONENT}")
   target_compile_features(${target} INTERFACE cxx_std_20)
   add_library(Lexhound::${ARG_COMPONENT} ALIAS ${target})
 

@@ -107,6 +107,20 @@ fs::path TLocalPlatform::LocalPath(std::string_view path) const {
   return inside.empty() ? drive : drive / inside;
 }
 
+std::optional<std::string> TLocalPlatform::MachinePath(const fs::path& local) const {
+  const fs::path inside =
+      fs::absolute(local).lexically_normal().lexically_relative(fs::absolute(root_).lexically_normal());
+  auto part = inside.begin();
+  if (inside.empty() || *part == ".." || *part == ".") return std::nullopt;
+  const std::string drive = part->string();
+  if (drive.size() != 1 || !std::islower(static_cast<unsigned char>(drive[0]))) return std::nullopt;
+  std::string path = drive + ":";
+  for (++part; part != inside.end(); ++part) {
+    if (!part->empty()) path += "\\" + part->string();
+  }
+  return path.size() == 2 ? path + "\\" : path;
+}
+
 fs::path TLocalPlatform::HiveFile(THive hive) const {
   return root_ / "registry" / (hive == THive::HKEY_LOCAL_MACHINE ? "hklm.reg" : "hkcu.reg");
 }

@@ -43,6 +43,7 @@ class TLocalPlatform : public TSetupPlatform {
   std::string WindowsDir() const override { return "c:\\windows"; }
   std::string SystemDir() const override { return "c:\\windows\\system32"; }
   std::filesystem::path LocalPath(std::string_view path) const override;
+  std::optional<std::string> MachinePath(const std::filesystem::path& local) const override;
 
   bool KeyExists(THive hive, std::string_view key) override;
   void CreateKey(THive hive, std::string_view key) override;

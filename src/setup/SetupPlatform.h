@@ -30,6 +30,9 @@ class TSetupPlatform {
   virtual std::string WindowsDir() const = 0;
   virtual std::string SystemDir() const = 0;
   virtual std::filesystem::path LocalPath(std::string_view path) const = 0;
+  // The Windows-shaped path of one of this machine's folders (what a folder picker returns); none
+  // when the folder stands for no path of the machine.
+  virtual std::optional<std::string> MachinePath(const std::filesystem::path& local) const = 0;
 
   // Key paths are separated by "\" and compared without regard to letter case; a leading "\" is
   // ignored. A key exists once created or when a key below it exists.

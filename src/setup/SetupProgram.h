@@ -8,6 +8,13 @@
 
 namespace lexhound {
 
+// The Failure page's message, and the one it shows when no archives lie beside the program.
+inline constexpr const char* kNotInstalled =
+    "This software has not been properly installed and will not work correctly if you try to use it.";
+inline constexpr const char* kZipFilesMissing =
+    "Zip files are missing.  Please download the zip files of Lexhound 2 from the Corvale Labs web site and "
+    "place them beside this setup program.";
+
 // A check box of the wizard as the steps and the log see it.
 struct TSetupBox {
   const char* Name;

@@ -6,12 +6,6 @@ namespace lexhound {
 
 namespace {
 
-constexpr const char* kNotInstalled =
-    "This software has not been properly installed and will not work correctly if you try to use it.";
-constexpr const char* kZipFilesMissing =
-    "Zip files are missing.  Please download the zip files of Lexhound 2 from the Corvale Labs web site and "
-    "place them beside this setup program.";
-
 int Failure(std::ostream& messages, const std::string& text) {
   messages << "Setup Incomplete: " << text << "\n";
   return 1;

@@ -93,6 +93,22 @@ TEST(LocalPlatformTest, WindowsPathsMapBelowTheRoot) {
   for (const auto& [windows, local] : cases) EXPECT_EQ(machine.LocalPath(windows), local) << windows;
   EXPECT_EQ(machine.LocalPath(machine.SystemDir()), c / "windows" / "system32");
   EXPECT_EQ(machine.LocalPath(machine.WindowsDir()), c / "windows");
+
+  // Back from a folder a picker returned; folders that stand for no drive path have none.
+  const struct {
+    fs::path local;
+    std::optional<std::string> windows;
+  } back[] = {
+      {c / "lexhound2" / "d7", "c:\\lexhound2\\d7"},
+      {c / "lexhound2/", "c:\\lexhound2"},
+      {c, "c:\\"},
+      {root.Path() / "d" / "x" / ".." / "data", "d:\\data"},
+      {root.Path() / "registry", std::nullopt},
+      {root.Path(), std::nullopt},
+      {root.Path() / ".." / "elsewhere", std::nullopt},
+      {"/tmp", std::nullopt},
+  };
+  for (const auto& [local, windows] : back) EXPECT_EQ(machine.MachinePath(local), windows) << local;
 }
 
 TEST(LocalPlatformTest, FileVersionAndDescriptionComeFromTheFilesBytes) {
@@ -121,6 +137,18 @@ TEST(LocalPlatformTest, FileVersionAndDescriptionComeFromTheFilesBytes) {
     EXPECT_EQ(machine.FileVersion(file), version) << file;
     EXPECT_EQ(machine.PackageDescription(file), description) << file;
   }
+}
+
+TEST(LocalPlatformTest, OurLibrariesCarryTheVersionAndDescriptionTheSetupReads) {
+  test::TempDir root;
+  TLocalPlatform machine(root.Path());
+  const std::string library = LEXHOUND_PLATFORM_LIBRARY;
+  const auto version = machine.FileVersion(library);
+  ASSERT_TRUE(version.has_value());
+  const std::string text = std::to_string((*version)[0]) + "." + std::to_string((*version)[1]) + "." +
+                           std::to_string((*version)[2]) + "." + std::to_string((*version)[3]);
+  EXPECT_EQ(text, LEXHOUND_VERSION ".0");
+  EXPECT_EQ(machine.PackageDescription(library), "Lexhound Platform");
 }
 
 TEST(LocalPlatformTest, RunningIDEIsFoundByItsCommandName) {

@@ -31,6 +31,9 @@ int RunProgram(std::vector<std::string> arguments) {
 }
 
 TEST(SetupCommandTest, RunsOnTheMachineBelowItsRootWithAnswersFromFileAndOptions) {
+  // Without a display, a run without answers takes every page's default instead of showing the wizard.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
   test::TempDir root;
   const std::string machine = (root.Path() / "machine").string();
   test::WriteFile(root.Path() / "answers.txt", "ReadMe=0\nCancel=License\n");

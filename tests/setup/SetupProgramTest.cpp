@@ -16,42 +16,11 @@ using test::ReadFile;
 
 using test::HKCU;
 
-constexpr const char* kScript =
-    "+Lexhound | ZipRoot=, DstRoot=\n"
-    "  readme.txt\n"
-    "  lxbase.pas | Int=yes\n"
-    "  lxmake.pas | Int=yes\n"
-    "  lxsearch.pas | Int=yes\n"
-    "  +Help | ZipPath=help\n"
-    "    lexhound2.hlp\n"
-    "    lexhound2.cnt\n"
-    "  -\n"
-    "  +Delphi7 | Compiler=d7, ZipPath=d7, Requires=dcldb70, FileVersion=7.0\n"
-    "    lx20r70d.bpl\n"
-    "    lx20f70d.bpl | Driver=f\n"
-    "    lx20r70r.bpl | DstRoot=<system>, DstPath=!, Requires=\n"
-    "  -\n"
-    "  +CB6 | Compiler=cb6, ZipPath=cb6, Requires=dclstd60, FileVersion=6.0\n"
-    "    lx20r61d.bpl\n"
-    "  -\n"
-    "-\n";
-
 class SetupProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::BuildFakeMachine(machine_);
-    const fs::path setup = machine_.LocalPath("c:\\setup");
-    const std::string ours = test::VersionedFile({2, 0, 0, 1}, "Lexhound 2 Components");
-    test::WriteZip(setup / "lh220.zip", {{"filelist.txt", kScript},
-                                         {"readme.txt", "Read me."},
-                                         {"lxbase.int", "unit lxBase;"},
-                                         {"lxmake.int", "unit lxMake;"},
-                                         {"lxsearch.int", "unit lxSearch;"},
-                                         {"help/lexhound2.hlp", "help"},
-                                         {"help/lexhound2.cnt", "contents"}});
-    test::WriteZip(setup / "lh220d7.zip",
-                   {{"d7/lx20r70d.bpl", ours}, {"d7/lx20f70d.bpl", ours}, {"d7/lx20r70r.bpl", ours}});
-    test::WriteZip(setup / "lh220cb6.zip", {{"cb6/lx20r61d.bpl", ours}});
+    test::WriteSetupArchives(machine_);
   }
 
   // Runs the setup as `lexhound-setup` would with these switches and answers.
@@ -328,7 +297,7 @@ TEST_F(SetupProgramTest, RunningIDEStopsBothModesAndMissingArchivesFailTheWelcom
   test::WriteFile(processes / "77" / "comm", "bcb.exe\n");
   TLocalPlatform busy(root_.Path(), {processes, "true"});
   for (const bool uninstall : {false, true}) {
-    test::WriteZip(busy.LocalPath("c:\\setup\\lh220.zip"), {{"filelist.txt", kScript}});
+    test::WriteZip(busy.LocalPath("c:\\setup\\lh220.zip"), {{"filelist.txt", test::kSetupScript}});
     std::vector<std::string> params{"setup"};
     if (uninstall) params.push_back("-Uninstall");
     TSetupProgram program(busy, params, "c:\\setup");

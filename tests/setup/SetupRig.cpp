@@ -119,6 +119,41 @@ void BuildFakeMachine(TLocalPlatform& machine) {
   std::filesystem::create_directories(machine.LocalPath(machine.SystemDir()));
 }
 
+const char* const kSetupScript =
+    "+Lexhound | ZipRoot=, DstRoot=\n"
+    "  readme.txt\n"
+    "  lxbase.pas | Int=yes\n"
+    "  lxmake.pas | Int=yes\n"
+    "  lxsearch.pas | Int=yes\n"
+    "  +Help | ZipPath=help\n"
+    "    lexhound2.hlp\n"
+    "    lexhound2.cnt\n"
+    "  -\n"
+    "  +Delphi7 | Compiler=d7, ZipPath=d7, Requires=dcldb70, FileVersion=7.0\n"
+    "    lx20r70d.bpl\n"
+    "    lx20f70d.bpl | Driver=f\n"
+    "    lx20r70r.bpl | DstRoot=<system>, DstPath=!, Requires=\n"
+    "  -\n"
+    "  +CB6 | Compiler=cb6, ZipPath=cb6, Requires=dclstd60, FileVersion=6.0\n"
+    "    lx20r61d.bpl\n"
+    "  -\n"
+    "-\n";
+
+void WriteSetupArchives(TLocalPlatform& machine) {
+  const std::filesystem::path setup = machine.LocalPath("c:\\setup");
+  const std::string ours = VersionedFile({2, 0, 0, 1}, "Lexhound 2 Components");
+  WriteZip(setup / "lh220.zip", {{"filelist.txt", kSetupScript},
+                                 {"readme.txt", "Read me."},
+                                 {"lxbase.int", "unit lxBase;"},
+                                 {"lxmake.int", "unit lxMake;"},
+                                 {"lxsearch.int", "unit lxSearch;"},
+                                 {"help/lexhound2.hlp", "help"},
+                                 {"help/lexhound2.cnt", "contents"}});
+  WriteZip(setup / "lh220d7.zip",
+           {{"d7/lx20r70d.bpl", ours}, {"d7/lx20f70d.bpl", ours}, {"d7/lx20r70r.bpl", ours}});
+  WriteZip(setup / "lh220cb6.zip", {{"cb6/lx20r61d.bpl", ours}});
+}
+
 std::string MachineSnapshot(const std::filesystem::path& root) {
   std::set<std::string> lines;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

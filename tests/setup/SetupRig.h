@@ -30,6 +30,13 @@ std::string VersionedFile(std::array<int, 4> version, const std::string& descrip
 // list files and caches, winhelp.ini and the Windows help key.
 void BuildFakeMachine(TLocalPlatform& machine);
 
+// The setup script of the fixture archives: the readme, the engine's marker interface files, help,
+// Delphi 7's design and runtime packages (the FlashFiler driver's for letter f), C++Builder 6's.
+extern const char* const kSetupScript;
+// The archives beside c:\setup\setup.exe: lh220.zip with the script and the common files,
+// lh220d7.zip and lh220cb6.zip with the packages (file version 2.0.0.1).
+void WriteSetupArchives(TLocalPlatform& machine);
+
 // Every file below the root with its contents, one "path: contents" line each, sorted by path.
 std::string MachineSnapshot(const std::filesystem::path& root);
 
