@@ -195,7 +195,8 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
                                           "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
-                                          "ODBCExpress"}));
+                                          "ODBCExpress",
+                                          "ADO"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     if (entry.Page == "SQLite") {
       EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
