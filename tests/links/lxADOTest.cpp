@@ -247,13 +247,17 @@ TEST_F(ADOSQLite, TextLinkListsTheConnectionsColumnsAndNoIndexes) {
   EXPECT_EQ(text->GetDataSetInfo(diDatabaseName), base_);
   EXPECT_EQ(rig.Words(false)->GetDataSetInfo(diDatabaseName), base_);
 
-  // A query without a connection runs on one of its own, from its own connection string.
+  // A query without a connection runs on one of its own, from its own connection string; the
+  // name the links give its database leaves the password out, wherever it stands.
   TComponent owner;
   auto* own = MakeOwned<TADOQuery>(owner);
-  own->SetConnectionString(base_ + ";Timeout=2000");
+  own->SetConnectionString("PWD=first;" + base_ + ";Password = {se;cr}}et};Timeout=2000");
   auto* words = MakeOwned<TlxWordsADOLink>(owner);
   words->SetADOQuery(own);
   EXPECT_EQ(words->GetDataSetInfo(diDatabaseName), base_ + ";Timeout=2000");
+  auto* text_of_own = MakeOwned<TlxTextADOLink>(owner);
+  text_of_own->SetADOQuery(own);
+  EXPECT_EQ(text_of_own->GetDataSetInfo(diDatabaseName), base_ + ";Timeout=2000");
   own->SQL().SetText("SELECT title FROM docs WHERE id = :id");
   own->ParamByName("id").SetAsInteger(2);
   own->Open();

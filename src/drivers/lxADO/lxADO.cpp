@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/lxConst.h"
 
@@ -9,15 +10,56 @@ namespace lexhound {
 
 namespace {
 
-std::string ConnectionStringOf(const TADOQuery* query) {
-  if (query == nullptr) return "";
-  return query->Connection() != nullptr ? query->Connection()->ConnectionString() : query->ConnectionString();
-}
-
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+// `connection` without its password attributes (PWD, Password). A value may stand in braces, inside
+// which ";" is a character of its own and "}}" a brace.
+std::string WithoutPassword(const std::string& connection) {
+  std::vector<std::string> attributes(1);
+  bool braced = false;
+  for (std::size_t i = 0; i < connection.size(); ++i) {
+    const char c = connection[i];
+    if (c == ';' && !braced) {
+      attributes.emplace_back();
+      continue;
+    }
+    attributes.back() += c;
+    if (c == '{' && !braced) {
+      braced = true;
+    } else if (c == '}' && braced) {
+      if (i + 1 < connection.size() && connection[i + 1] == '}') {
+        attributes.back() += connection[++i];
+      } else {
+        braced = false;
+      }
+    }
+  }
+  std::string kept;
+  bool removed = false;
+  for (const std::string& attribute : attributes) {
+    std::string key = Lower(attribute.substr(0, attribute.find('=')));
+    key.erase(0, key.find_first_not_of(' '));
+    key.erase(key.find_last_not_of(' ') + 1);
+    if (key == "pwd" || key == "password") {
+      removed = true;
+      continue;
+    }
+    if (!kept.empty()) kept += ';';
+    kept += attribute;
+  }
+  return removed ? kept : connection;
+}
+
+// The connection string names the database; its password stays out of what the link reports (a
+// controller stores it with every hit).
+std::string ConnectionStringOf(const TADOQuery* query) {
+  if (query == nullptr) return "";
+  return WithoutPassword(query->Connection() != nullptr ? query->Connection()->ConnectionString()
+                                                        : query->ConnectionString());
 }
 
 bool Contains(const std::string& connection, const char* what) { return connection.find(what) != std::string::npos; }

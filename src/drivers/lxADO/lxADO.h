@@ -29,7 +29,7 @@ class TlxCustomWordsADOLink : public TlxWordsSQLLink {
   void SetADOQuery(TADOQuery* value) { SetDataSet(value); }
 
   // Code diDatabaseName is the connection string of the query's connection, or of the query when
-  // it has none.
+  // it has none, less its password (PWD, Password): a controller stores the value with every hit.
   std::string GetDataSetInfo(std::int32_t code) override;
   // With AutoConfig, adapts the statements to the database before the inherited work (which
   // creates the table of a build and reads the properties of an update or a search).
