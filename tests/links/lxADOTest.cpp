@@ -264,6 +264,41 @@ TEST_F(ADOSQLite, TextLinkListsTheConnectionsColumnsAndNoIndexes) {
   EXPECT_EQ(own->Fields(0)->AsString(), "Sailing ship");
 }
 
+// A connection that cannot be made raises the driver manager's or the driver's error, leaves the
+// connection closed, and a search over it fails without a hit.
+TEST(ADOConnection, AConnectionThatCannotBeMadeRaisesTheDriversError) {
+  struct Case {
+    std::string connection;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"DRIVER=/nonexistent/libnosuchodbc.so;Database=x", "libnosuchodbc"},
+      {ADOPostgreSQLConnectionString("host=/nonexistent-lexhound-socket port=1 dbname=x user=x"),
+       "nonexistent-lexhound-socket"},
+      {"", "Connection string is missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connection);
+    TADOConnection connection;
+    connection.SetConnectionString(c.connection);
+    try {
+      connection.Open();
+      ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(connection.Connected());
+    ADORig rig(connection);
+    TComponent owner;
+    auto* search = MakeOwned<TlxSearch>(owner);
+    search->SetTextLink(rig.Text(false));
+    search->SetWordsLink(rig.Words(false));
+    search->SetSearchFor("horse");
+    EXPECT_THROW(search->Execute(), EDatabaseError);
+    EXPECT_EQ(search->MatchCount(), 0);
+  }
+}
+
 // The ODBC layer on both engines: parameters by name and by position, blobs as byte arrays of any
 // length and content, nulls, the connection's field and index lists, and server errors.
 class ADOEngines : public ::testing::TestWithParam<const char*> {
