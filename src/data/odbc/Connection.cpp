@@ -47,7 +47,7 @@ namespace {
   for (SQLSMALLINT record = 1;; ++record) {
     SQLCHAR record_state[6] = {};
     SQLINTEGER record_native = 0;
-    SQLCHAR text[SQL_MAX_MESSAGE_LENGTH] = {};
+    SQLCHAR text[4096] = {};  // a server message may be longer than SQL_MAX_MESSAGE_LENGTH
     SQLSMALLINT length = 0;
     const SQLRETURN rc =
         SQLGetDiagRec(type, handle, record, record_state, &record_native, text, sizeof text, &length);
