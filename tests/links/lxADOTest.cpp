@@ -339,6 +339,8 @@ TEST_P(ADOEngines, BlobsTravelAsByteArraysWhateverTheirLengthAndContent) {
   std::string long_one;
   for (int i = 0; i < 100000; ++i) long_one += static_cast<char>((i * 7) % 251);
   const std::vector<std::string> blobs = {std::string(), std::string(1, '\0'), every_byte, long_one};
+  // Text stays text, also when it looks like a driver's binary literal.
+  const auto Name = [](std::size_t i) { return i == 1 ? std::string("X'41'") : "caf\xC3\xA9 " + std::to_string(i); };
   ADORig rig(connection_);
   TADOQuery* insert = rig.Query();
   insert->SQL().SetText("INSERT INTO b VALUES (:id, :name, :data)");
@@ -346,7 +348,7 @@ TEST_P(ADOEngines, BlobsTravelAsByteArraysWhateverTheirLengthAndContent) {
   for (std::size_t i = 0; i < blobs.size(); ++i) {
     // By position and by name alike.
     insert->Params()[0].SetAsInteger(static_cast<std::int32_t>(i));
-    insert->ParamByName("name").SetAsString("caf\xC3\xA9 " + std::to_string(i));
+    insert->ParamByName("name").SetAsString(Name(i));
     insert->ParamByName("data").SetBlobData(blobs[i].data(), blobs[i].size());
     EXPECT_EQ(insert->ExecSQL(), 1);
   }
@@ -362,7 +364,7 @@ TEST_P(ADOEngines, BlobsTravelAsByteArraysWhateverTheirLengthAndContent) {
   for (std::size_t i = 0; i < blobs.size(); ++i, read->Next()) {
     ASSERT_FALSE(read->Eof());
     EXPECT_EQ(read->Fields(0)->AsInteger(), static_cast<std::int32_t>(i));
-    EXPECT_EQ(read->FieldValue(1).ToString(), "caf\xC3\xA9 " + std::to_string(i));
+    EXPECT_EQ(read->FieldValue(1).ToString(), Name(i));
     EXPECT_FALSE(read->Fields(2)->IsNull());
     EXPECT_TRUE(read->FieldValue(2).Bytes() == blobs[i]) << "blob " << i << " of " << blobs[i].size() << " bytes";
   }

@@ -83,10 +83,10 @@ TDateTime ToDateTime(int year, int month, int day, int hour, int minute, int sec
   return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
 }
 
-// How a column is read: the C type asked of the driver. Narrow text is read as bytes, as stored: a
-// driver may hand a value of another kind than its column's (SQLite keeps blobs in columns of any
-// declared type) in a text form of its own, such as hexadecimal digits, when asked for characters.
-enum class TRead : std::uint8_t { rdInteger, rdFloat, rdBoolean, rdDateTime, rdWideText, rdBytes };
+// How a column is read: the C type asked of the driver. Text comes as characters (which a driver
+// converts from wide ones), bytes as bytes: asked for bytes, a driver may decode a text value that
+// looks like a binary literal of its own (SQLite's reads X'41' as one byte).
+enum class TRead : std::uint8_t { rdInteger, rdFloat, rdBoolean, rdDateTime, rdText, rdBytes };
 
 struct TColumn {
   TFieldDef def;
@@ -121,7 +121,7 @@ TColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
   SQLSMALLINT nullable = 0;
   Check(SQLDescribeCol(stmt, number, name, sizeof name, &name_length, &type, &size, &digits, &nullable),
         SQL_HANDLE_STMT, stmt);
-  TColumn column{{reinterpret_cast<const char*>(name), TFieldType::ftString, 0, false}, TRead::rdBytes};
+  TColumn column{{reinterpret_cast<const char*>(name), TFieldType::ftString, 0, false}, TRead::rdText};
   const auto text_size = static_cast<int>(std::min<SQLULEN>(size, std::numeric_limits<int>::max()));
   switch (type) {
     case SQL_TINYINT:
@@ -161,18 +161,18 @@ TColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
       break;
     case SQL_CHAR:
     case SQL_WCHAR:
-      column = {{column.def.Name, TFieldType::ftFixedChar, text_size, false}, TRead::rdBytes};
+      column = {{column.def.Name, TFieldType::ftFixedChar, text_size, false}, TRead::rdText};
       break;
     case SQL_VARCHAR:
     case SQL_WVARCHAR:
-      column = {{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdBytes};
+      column = {{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdText};
       break;
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR:
       // TEXT(n) of Jet's dialect, which some drivers report as long text, is a short text: at most
       // 255 characters.
-      column = size > 0 && size <= 255 ? TColumn{{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdBytes}
-                                       : TColumn{{column.def.Name, TFieldType::ftMemo, 0, false}, TRead::rdBytes};
+      column = size > 0 && size <= 255 ? TColumn{{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdText}
+                                       : TColumn{{column.def.Name, TFieldType::ftMemo, 0, false}, TRead::rdText};
       break;
     case SQL_BINARY:
     case SQL_VARBINARY:
@@ -180,17 +180,14 @@ TColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
       column = {{column.def.Name, TFieldType::ftBlob, 0, false}, TRead::rdBytes};
       break;
     default:
-      break;  // read as bytes, as text
+      break;  // read as text
   }
   if (column.def.DataType == TFieldType::ftString || column.def.DataType == TFieldType::ftFixedChar ||
       column.def.DataType == TFieldType::ftMemo) {
     // A driver reports a type it does not know as text (SQLite's takes any declared type); the
     // type's name tells bytes.
-    if (IsBinaryTypeName(TypeName(stmt, number))) column.def = {column.def.Name, TFieldType::ftBlob, 0, false};
+    if (IsBinaryTypeName(TypeName(stmt, number))) column = {{column.def.Name, TFieldType::ftBlob, 0, false}, TRead::rdBytes};
   }
-  // Wide characters come in the driver's own encoding: ask for them as narrow text, which the
-  // driver converts.
-  if (type == SQL_WCHAR || type == SQL_WVARCHAR || type == SQL_WLONGVARCHAR) column.read = TRead::rdWideText;
   return column;
 }
 
@@ -240,9 +237,9 @@ void ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const TColumn& column, TValue
       if (column.def.DataType == TFieldType::ftTime) return out.SetFloat(ToDateTime(1899, 12, 30, t.hour, t.minute, t.second, t.fraction));
       return out.SetFloat(ToDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second, t.fraction));
     }
-    case TRead::rdWideText:
+    case TRead::rdText:
     case TRead::rdBytes:
-      return ReadLong(stmt, number, column.read == TRead::rdWideText, out);
+      return ReadLong(stmt, number, column.read == TRead::rdText, out);
   }
 }
 
