@@ -56,8 +56,9 @@ class ADORig {
     return query;
   }
   TlxCustomTextADOLink* Text(bool make) {
-    TlxCustomTextADOLink* text = make ? static_cast<TlxCustomTextADOLink*>(MakeOwned<TlxMakeTextADOLink>(owner_))
-                                      : MakeOwned<TlxTextADOLink>(owner_);
+    TlxCustomTextADOLink* text =
+        make ? static_cast<TlxCustomTextADOLink*>(MakeOwned<TlxMakeTextADOLink>(owner_))
+             : MakeOwned<TlxTextADOLink>(owner_);
     text->SetADOQuery(Query());
     text->SetTableName("docs");
     if (make) {
@@ -67,8 +68,9 @@ class ADORig {
     return text;
   }
   TlxCustomWordsADOLink* Words(bool make, const std::string& table = "words") {
-    TlxCustomWordsADOLink* words = make ? static_cast<TlxCustomWordsADOLink*>(MakeOwned<TlxMakeWordsADOLink>(owner_))
-                                        : MakeOwned<TlxWordsADOLink>(owner_);
+    TlxCustomWordsADOLink* words =
+        make ? static_cast<TlxCustomWordsADOLink*>(MakeOwned<TlxMakeWordsADOLink>(owner_))
+             : MakeOwned<TlxWordsADOLink>(owner_);
     words->SetADOQuery(Query());
     words->SetTableName(table);
     return words;
@@ -136,7 +138,8 @@ TEST_F(ADOSQLite, AutoConfigGivesABuildTheTypeNamesOfTheDatabaseTheConnectionStr
     const char* expected;    // the create statement as the database keeps it
   };
   const std::string plain =
-      "CREATE TABLE words\n (lxWord VARCHAR(20),\n  lxCount INTEGER ,\n  lxLike VARCHAR(5),\n  lxSize INTEGER,\n"
+      "CREATE TABLE words\n (lxWord VARCHAR(20),\n  lxCount INTEGER ,\n  lxLike VARCHAR(5),\n  lxSize "
+      "INTEGER,\n"
       "  lxBlob BLOB)";
   const Case cases[] = {
       {"", "", plain.c_str()},
@@ -170,7 +173,8 @@ TEST_F(ADOSQLite, AutoConfigGivesABuildTheTypeNamesOfTheDatabaseTheConnectionStr
     ASSERT_NO_THROW(rig.Make(rig.Text(true), words)->Execute());
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0], std::string(c.expected) + "\n");
-    EXPECT_EQ(rig.Scalar("SELECT sql FROM sqlite_master WHERE lower(name) = 'words'").ToString() + "\n", created[0]);
+    EXPECT_EQ(rig.Scalar("SELECT sql FROM sqlite_master WHERE lower(name) = 'words'").ToString() + "\n",
+              created[0]);
     // The index serves a search whatever case its statements were written in.
     Hits hits;
     ASSERT_NO_THROW(hits = rig.Search("horse"));
@@ -190,8 +194,9 @@ TEST_F(ADOSQLite, AutoConfigSetsTheCaseOfStatementsBeforeASearchReadsTheProperti
     bool upper_before;
     bool upper_after;
   };
-  for (const Case c : {Case{";Provider=Microsoft.Jet.OLEDB.4.0", true, false}, Case{";Server=mssql01", true, false},
-                       Case{";Provider=OraOLEDB.Oracle", false, true}, Case{"", true, true}, Case{"", false, false}}) {
+  for (const Case c :
+       {Case{";Provider=Microsoft.Jet.OLEDB.4.0", true, false}, Case{";Server=mssql01", true, false},
+        Case{";Provider=OraOLEDB.Oracle", false, true}, Case{"", true, true}, Case{"", false, false}}) {
     SCOPED_TRACE(std::string(c.provider) + (c.upper_before ? " upper" : " lower"));
     TADOConnection connection;
     connection.SetConnectionString(base_ + c.provider);
@@ -340,7 +345,9 @@ TEST_P(ADOEngines, BlobsTravelAsByteArraysWhateverTheirLengthAndContent) {
   for (int i = 0; i < 100000; ++i) long_one += static_cast<char>((i * 7) % 251);
   const std::vector<std::string> blobs = {std::string(), std::string(1, '\0'), every_byte, long_one};
   // Text stays text, also when it looks like a driver's binary literal.
-  const auto Name = [](std::size_t i) { return i == 1 ? std::string("X'41'") : "caf\xC3\xA9 " + std::to_string(i); };
+  const auto Name = [](std::size_t i) {
+    return i == 1 ? std::string("X'41'") : "caf\xC3\xA9 " + std::to_string(i);
+  };
   ADORig rig(connection_);
   TADOQuery* insert = rig.Query();
   insert->SQL().SetText("INSERT INTO b VALUES (:id, :name, :data)");
@@ -366,7 +373,8 @@ TEST_P(ADOEngines, BlobsTravelAsByteArraysWhateverTheirLengthAndContent) {
     EXPECT_EQ(read->Fields(0)->AsInteger(), static_cast<std::int32_t>(i));
     EXPECT_EQ(read->FieldValue(1).ToString(), Name(i));
     EXPECT_FALSE(read->Fields(2)->IsNull());
-    EXPECT_TRUE(read->FieldValue(2).Bytes() == blobs[i]) << "blob " << i << " of " << blobs[i].size() << " bytes";
+    EXPECT_TRUE(read->FieldValue(2).Bytes() == blobs[i])
+        << "blob " << i << " of " << blobs[i].size() << " bytes";
   }
   ASSERT_FALSE(read->Eof());
   EXPECT_TRUE(read->Fields(2)->IsNull());
@@ -405,7 +413,9 @@ TEST_P(ADOEngines, ConnectionListsFieldsAndIndexesOfATableAndPassesServerErrorsO
 }
 
 INSTANTIATE_TEST_SUITE_P(ADO, ADOEngines, ::testing::Values("SQLite", "PostgreSQL"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 // A server that ends the connection in the middle of a build or an update: the work fails with the
 // server's error and reports no success, what was committed before stays readable, and a new
@@ -424,7 +434,8 @@ class ADOServerGoesAway : public ::testing::Test {
     CreateDocs(connection_);
     for (int id = 10; id < 400; ++id)
       connection_.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(id) + ", 'Record " +
-                                std::to_string(id) + "', 'filler words for record number " + std::to_string(id) + "')");
+                                std::to_string(id) + "', 'filler words for record number " +
+                                std::to_string(id) + "')");
     ADORig rig(connection_);
     TlxCustomWordsADOLink* words = rig.Words(true);
     words->Params().SetValues("Blob", "BYTEA");

@@ -171,8 +171,9 @@ TColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
     case SQL_WLONGVARCHAR:
       // TEXT(n) of Jet's dialect, which some drivers report as long text, is a short text: at most
       // 255 characters.
-      column = size > 0 && size <= 255 ? TColumn{{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdText}
-                                       : TColumn{{column.def.Name, TFieldType::ftMemo, 0, false}, TRead::rdText};
+      column = size > 0 && size <= 255
+                   ? TColumn{{column.def.Name, TFieldType::ftString, text_size, false}, TRead::rdText}
+                   : TColumn{{column.def.Name, TFieldType::ftMemo, 0, false}, TRead::rdText};
       break;
     case SQL_BINARY:
     case SQL_VARBINARY:
@@ -186,7 +187,8 @@ TColumn DescribeColumn(SQLHSTMT stmt, SQLUSMALLINT number) {
       column.def.DataType == TFieldType::ftMemo) {
     // A driver reports a type it does not know as text (SQLite's takes any declared type); the
     // type's name tells bytes.
-    if (IsBinaryTypeName(TypeName(stmt, number))) column = {{column.def.Name, TFieldType::ftBlob, 0, false}, TRead::rdBytes};
+    if (IsBinaryTypeName(TypeName(stmt, number)))
+      column = {{column.def.Name, TFieldType::ftBlob, 0, false}, TRead::rdBytes};
   }
   return column;
 }
@@ -234,7 +236,8 @@ void ReadValue(SQLHSTMT stmt, SQLUSMALLINT number, const TColumn& column, TValue
       Check(SQLGetData(stmt, number, SQL_C_TYPE_TIMESTAMP, &t, sizeof t, &indicator), SQL_HANDLE_STMT, stmt);
       if (indicator == SQL_NULL_DATA) return out.Clear();
       // A time of day alone comes on the current date, which is not part of the value.
-      if (column.def.DataType == TFieldType::ftTime) return out.SetFloat(ToDateTime(1899, 12, 30, t.hour, t.minute, t.second, t.fraction));
+      if (column.def.DataType == TFieldType::ftTime)
+        return out.SetFloat(ToDateTime(1899, 12, 30, t.hour, t.minute, t.second, t.fraction));
       return out.SetFloat(ToDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second, t.fraction));
     }
     case TRead::rdText:
@@ -346,7 +349,8 @@ void FillParam(const TValue& value, TFieldType type, TParamBuffer& p) {
   } else {
     p.sql_type = TextSQLType(type);
     if (p.sql_type == SQL_INTEGER) p.sql_type = SQL_VARCHAR;
-    p.bytes = IsDateTimeType(type) && !value.IsBytes() ? DateTimeToText(type, value.ToFloat()) : value.ToString();
+    p.bytes =
+        IsDateTimeType(type) && !value.IsBytes() ? DateTimeToText(type, value.ToFloat()) : value.ToString();
   }
   p.indicator = static_cast<SQLLEN>(p.bytes.size());
   p.size = std::max<SQLULEN>(p.bytes.size(), 1);
@@ -378,7 +382,8 @@ class TODBCStatement : public TStatement {
   TODBCStatement& operator=(const TODBCStatement&) = delete;
 
   void Bind(int index, const TValue& value, TFieldType type) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= values_.size()) DatabaseError("Parameter index out of range");
+    if (index < 0 || static_cast<std::size_t>(index) >= values_.size())
+      DatabaseError("Parameter index out of range");
     values_[static_cast<std::size_t>(index)] = value;
     types_[static_cast<std::size_t>(index)] = type;
   }
@@ -424,8 +429,8 @@ class TODBCStatement : public TStatement {
     for (std::size_t i = 0; i < values_.size(); ++i) {
       TParamBuffer& p = buffers_[i];
       FillParam(values_[i], types_[i], p);
-      Check(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.c_type, p.sql_type, p.size, 0,
-                             p.Data(), static_cast<SQLLEN>(p.bytes.size()), &p.indicator),
+      Check(SQLBindParameter(stmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.c_type, p.sql_type,
+                             p.size, 0, p.Data(), static_cast<SQLLEN>(p.bytes.size()), &p.indicator),
             SQL_HANDLE_STMT, stmt_);
     }
     const SQLRETURN rc = SQLExecute(stmt_);
@@ -474,16 +479,18 @@ void TODBCConnection::SetConnected(bool value) {
   auto handles = std::make_shared<detail::TODBCHandles>();
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles->env)))
     DatabaseError("The ODBC driver manager could not start");
-  detail::Check(SQLSetEnvAttr(handles->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                SQL_HANDLE_ENV, handles->env);
+  detail::Check(
+      SQLSetEnvAttr(handles->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+      SQL_HANDLE_ENV, handles->env);
   detail::Check(SQLAllocHandle(SQL_HANDLE_DBC, handles->env, &handles->dbc), SQL_HANDLE_ENV, handles->env);
   SQLCHAR completed[1024];
   SQLSMALLINT completed_length = 0;
-  detail::Check(SQLDriverConnect(handles->dbc, nullptr,
-                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string_.c_str())),
-                                 static_cast<SQLSMALLINT>(std::min<std::size_t>(connection_string_.size(), 32767)),
-                                 completed, sizeof completed, &completed_length, SQL_DRIVER_NOPROMPT),
-                SQL_HANDLE_DBC, handles->dbc);
+  detail::Check(
+      SQLDriverConnect(handles->dbc, nullptr,
+                       reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string_.c_str())),
+                       static_cast<SQLSMALLINT>(std::min<std::size_t>(connection_string_.size(), 32767)),
+                       completed, sizeof completed, &completed_length, SQL_DRIVER_NOPROMPT),
+      SQL_HANDLE_DBC, handles->dbc);
   handles->connected = true;
   SQLCHAR name[256] = {};
   SQLSMALLINT name_length = 0;
@@ -506,8 +513,9 @@ std::string TODBCConnection::DBMSName() {
 void TODBCConnection::StartTransaction() {
   if (in_transaction_) throw EDatabaseError("A transaction is already active");
   SQLHDBC dbc = Handle();
-  detail::Check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-                SQL_HANDLE_DBC, dbc);
+  detail::Check(
+      SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+      SQL_HANDLE_DBC, dbc);
   in_transaction_ = true;
 }
 
@@ -524,19 +532,23 @@ void TODBCConnection::EndTransaction(short completion) {
     });
     detail::RaiseDiagnostics(SQL_HANDLE_DBC, dbc);
   }
-  detail::Check(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
-                SQL_HANDLE_DBC, dbc);
+  detail::Check(
+      SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0),
+      SQL_HANDLE_DBC, dbc);
 }
 
 void TODBCConnection::Commit() { EndTransaction(SQL_COMMIT); }
 
 void TODBCConnection::Rollback() { EndTransaction(SQL_ROLLBACK); }
 
-std::int64_t TODBCConnection::ExecuteDirect(const std::string& sql) { return PrepareStatement(sql, 0)->Execute(); }
+std::int64_t TODBCConnection::ExecuteDirect(const std::string& sql) {
+  return PrepareStatement(sql, 0)->Execute();
+}
 
 std::string TODBCConnection::Placeholder(int /*index*/) const { return "?"; }
 
-std::unique_ptr<detail::TStatement> TODBCConnection::PrepareStatement(const std::string& sql, int param_count) {
+std::unique_ptr<detail::TStatement> TODBCConnection::PrepareStatement(const std::string& sql,
+                                                                      int param_count) {
   if (sql.find('\0') != std::string::npos) DatabaseError("An SQL statement cannot hold a NUL character");
   return std::make_unique<detail::TODBCStatement>(*this, sql, param_count);
 }
@@ -550,13 +562,16 @@ std::string TODBCConnection::CatalogSQL(TCatalogList which) const {
                   : "SELECT name FROM pragma_index_list(?) ORDER BY name";
   if (dbms == "PostgreSQL") {
     // to_regclass reads the name as the server reads a table name in a statement.
-    return fields ? "SELECT attname::text FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass(?) "
+    return fields ? "SELECT attname::text FROM pg_catalog.pg_attribute WHERE attrelid = "
+                    "pg_catalog.to_regclass(?) "
                     "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"
-                  : "SELECT c.relname::text FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+                  : "SELECT c.relname::text FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = "
+                    "i.indexrelid "
                     "WHERE i.indrelid = pg_catalog.to_regclass(?) ORDER BY c.relname";
   }
   if (fields)
-    return "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY ORDINAL_POSITION";
+    return "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY "
+           "ORDINAL_POSITION";
   throw EDatabaseError("Index names are not available on " + dbms);
 }
 

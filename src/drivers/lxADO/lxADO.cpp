@@ -62,7 +62,9 @@ std::string ConnectionStringOf(const TADOQuery* query) {
                                                         : query->ConnectionString());
 }
 
-bool Contains(const std::string& connection, const char* what) { return connection.find(what) != std::string::npos; }
+bool Contains(const std::string& connection, const char* what) {
+  return connection.find(what) != std::string::npos;
+}
 
 // The type names of a build's words table for one kind of database; an empty value removes the
 // parameter, so that the link's default applies.
