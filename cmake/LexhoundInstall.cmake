@@ -35,6 +35,7 @@ lexhound_external(Threads::Threads FIND Threads LIBS -pthread)
 lexhound_external(SQLite::SQLite3 FIND SQLite3 PKG_CONFIG sqlite3)
 lexhound_external(PostgreSQL::PostgreSQL FIND PostgreSQL PKG_CONFIG libpq)
 lexhound_external(Firebird::fbclient LIBS -lfbclient)
+lexhound_external(ODBC::ODBC LIBS -lodbc)
 lexhound_external(Qt6::Widgets FIND Qt6 COMPONENTS Widgets PKG_CONFIG Qt6Widgets)
 
 # lexhound_version_resource(TARGET DESCRIPTION): the library carries the project's version and the

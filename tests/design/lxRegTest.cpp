@@ -84,6 +84,11 @@ const std::vector<PackageCase>& PackageCases() {
        "InterBase",
        {"TlxMakeTextIBXLink", "TlxMakeWordsIBXLink", "TlxTextIBXLink", "TlxWordsIBXLink"},
        {}},
+      {"lxRegADO",
+       "Corvale Labs Lexhound 2 ADO Drivers",
+       "ADO",
+       {"TlxMakeTextADOLink", "TlxMakeWordsADOLink", "TlxTextADOLink", "TlxWordsADOLink"},
+       {}},
       {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
       {"lxRegTpz",
        "Corvale Labs Lexhound 2 Topaz Drivers",
@@ -190,7 +195,8 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
                                           "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
-                                          "ODBCExpress"}));
+                                          "ODBCExpress",
+                                          "ADO"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     if (entry.Page == "SQLite") {
       EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers

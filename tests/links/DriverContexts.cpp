@@ -5,13 +5,16 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "data/fb/Query.h"
+#include "data/odbc/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
 #include "data/sqlite/Connection.h"
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
+#include "drivers/lxADO/lxADO.h"
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
@@ -260,7 +263,108 @@ class TFBContext : public TDriverContext {
   TIBTransaction transaction_;
 };
 
+// The ADO driver over an ODBC connection; `make_params` go to the build's words link (the type names
+// its server needs).
+class TADOContext : public TDriverContext {
+ public:
+  TCustomConnection& Connection() override { return conn_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TADOQuery>(owner);
+    query->SetConnection(&conn_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextADOLink* link = make ? static_cast<TlxCustomTextADOLink*>(MakeOwned<TlxMakeTextADOLink>(owner))
+                                      : MakeOwned<TlxTextADOLink>(owner);
+    link->SetADOQuery(static_cast<TADOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsADOLink* link = make ? static_cast<TlxCustomWordsADOLink*>(MakeOwned<TlxMakeWordsADOLink>(owner))
+                                       : MakeOwned<TlxWordsADOLink>(owner);
+    if (make) link->Params().AddStrings(make_params_);
+    link->SetADOQuery(static_cast<TADOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ protected:
+  TADOConnection conn_;
+  TStringList make_params_;
+};
+
+// A database file in a fresh folder, through the SQLite ODBC driver.
+class TADOSQLiteContext : public TADOContext {
+ public:
+  TADOSQLiteContext() { conn_.SetConnectionString(ADOSQLiteConnectionString(dir_.File("conformance.db"))); }
+  // The file's folder goes before the connection would.
+  ~TADOSQLiteContext() override { conn_.Close(); }
+
+ private:
+  TempDir dir_;
+};
+
+// A schema of its own on the test server (dropped afterwards), through the PostgreSQL ODBC driver.
+class TADOPGContext : public TADOContext {
+ public:
+  TADOPGContext() {
+    const std::string server = PgConnectionString();
+    if (server.empty()) throw std::runtime_error("no PostgreSQL server configured (set LEXHOUND_PG)");
+    static std::atomic<int> counter{0};
+    schema_ = "lxado_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    conn_.SetConnectionString(ADOPostgreSQLConnectionString(server));
+    conn_.ExecuteDirect("CREATE SCHEMA " + schema_);
+    conn_.SetConnectionString(ADOPostgreSQLConnectionString(server, "-c search_path=" + schema_));
+    make_params_.SetValues("Blob", "BYTEA");
+  }
+  ~TADOPGContext() override {
+    try {
+      conn_.ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a schema left behind goes with the throwaway cluster
+    }
+  }
+
+ private:
+  std::string schema_;
+};
+
+// The library of an ODBC driver in the driver manager's folder of this machine.
+std::string ODBCDriver(const std::string& library) {
+  for (const char* folder : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
+                             "/usr/local/lib/odbc"}) {
+    const std::filesystem::path path = std::filesystem::path(folder) / library;
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) return path.string();
+  }
+  throw std::runtime_error("the ODBC driver " + library + " is not installed (scripts/setup installs it)");
+}
+
 }  // namespace
+
+std::string ADOSQLiteConnectionString(const std::string& database_file) {
+  // Nothing here needs to survive a crash of the machine.
+  return "DRIVER=" + ODBCDriver("libsqlite3odbc.so") + ";Database=" + database_file + ";SyncPragma=OFF";
+}
+
+std::string ADOPostgreSQLConnectionString(const std::string& pg, const std::string& options) {
+  std::string odbc = "DRIVER=" + ODBCDriver("psqlodbca.so");
+  std::istringstream words(pg);
+  for (std::string word; words >> word;) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string key = word.substr(0, equals);
+    const std::string value = word.substr(equals + 1);
+    if (key == "host") odbc += ";Servername=" + value;
+    if (key == "port") odbc += ";Port=" + value;
+    if (key == "dbname") odbc += ";Database=" + value;
+    if (key == "user") odbc += ";Username=" + value;
+  }
+  // Text travels as UTF-8 whatever the program's locale says.
+  std::string libpq = "client_encoding=UTF8";
+  if (!options.empty()) libpq += " options='" + options + "'";
+  return odbc + ";pqopt={" + libpq + "}";
+}
 
 const std::vector<TDriverEntry>& DriverEntries() {
   static const std::vector<TDriverEntry> entries = {
@@ -272,6 +376,8 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
       {"IBX", [] { return std::make_unique<TFBContext>(); }},
+      {"ADOSQLite", [] { return std::make_unique<TADOSQLiteContext>(); }},
+      {"ADOPostgreSQL", [] { return std::make_unique<TADOPGContext>(); }},
   };
   return entries;
 }

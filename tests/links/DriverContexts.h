@@ -45,4 +45,12 @@ struct TDriverEntry {
 // Every driver of the suite; the first is the reference the others are compared with.
 const std::vector<TDriverEntry>& DriverEntries();
 
+// ODBC connection strings of the ADO contexts: the driver named by the path of its library, so that
+// no driver needs to be registered with the system's driver manager. Raise when the driver is not
+// installed.
+std::string ADOSQLiteConnectionString(const std::string& database_file);
+// `pg` is a libpq connection string of the form scripts/pg-cluster prints; `options` go to the
+// server as libpq's options do ("-c search_path=x").
+std::string ADOPostgreSQLConnectionString(const std::string& pg, const std::string& options = "");
+
 }  // namespace lexhound::test

@@ -1,6 +1,9 @@
 // Test binaries that run the embedded Firebird engine: the engine keeps its character set
 // converters (iconv) and collations (ICU, loaded by the engine) for the life of the process and
 // never frees them. They are the engine's, not ours: the leak check leaves them out.
+// The PostgreSQL ODBC driver loses the error record of a statement that the server rejects after
+// preparing it. A handle that we fail to free still shows: the driver manager's part of it is
+// allocated in libodbc.
 
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
   return "leak:libfbclient.so\n"
@@ -8,5 +11,6 @@ extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reser
          "leak:libfbintl.so\n"
          "leak:libicuuc.so\n"
          "leak:libicui18n.so\n"
-         "leak:__gconv_lookup_cache\n";
+         "leak:__gconv_lookup_cache\n"
+         "leak:psqlodbca.so\n";
 }
