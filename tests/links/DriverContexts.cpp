@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "data/fb/IBOQuery.h"
 #include "data/fb/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
@@ -15,6 +16,7 @@
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
+#include "drivers/lxIBO/lxIBO.h"
 #include "drivers/lxIBX/lxIBX.h"
 #include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
@@ -204,11 +206,12 @@ class TPGContext : public TDriverContext {
   std::string schema_;
 };
 
-// A Firebird database of its own in the test folder (removed afterwards), with one transaction
-// object that every query of the context shares, as an InterBase application's forms do.
-class TFBContext : public TDriverContext {
+// A Firebird database of its own in the test folder (removed afterwards), on the connection class
+// `Database` of one component library.
+template <class Database>
+class TFBFileContext : public TDriverContext {
  public:
-  TFBContext() {
+  TFBFileContext() {
     const std::string folder = FbFolder();
     if (folder.empty()) throw std::runtime_error("no Firebird test folder configured (set LEXHOUND_FB)");
     static std::atomic<int> counter{0};
@@ -217,9 +220,8 @@ class TFBContext : public TDriverContext {
     db_.SetDatabaseName(file_);
     db_.Params().Add("user_name=SYSDBA");
     db_.CreateDatabase();
-    transaction_.SetDefaultDatabase(&db_);
   }
-  ~TFBContext() override {
+  ~TFBFileContext() override {
     try {
       db_.Close();
     } catch (...) {  // NOLINT(bugprone-empty-catch): the file goes below either way
@@ -230,6 +232,18 @@ class TFBContext : public TDriverContext {
 
   TCustomConnection& Connection() override { return db_; }
   std::string TextType() const override { return "BLOB SUB_TYPE TEXT"; }
+
+ protected:
+  std::string file_;
+  Database db_;
+};
+
+// InterBase Express, with one transaction object that every query of the context shares, as an
+// InterBase application's forms do.
+class TIBXContext : public TFBFileContext<TIBDatabase> {
+ public:
+  TIBXContext() { transaction_.SetDefaultDatabase(&db_); }
+
   TCustomQuery* NewQuery(TComponent& owner) override {
     auto* query = MakeOwned<TIBQuery>(owner);
     query->SetDatabase(&db_);
@@ -255,9 +269,38 @@ class TFBContext : public TDriverContext {
   }
 
  private:
-  std::string file_;
-  TIBDatabase db_;
   TIBTransaction transaction_;
+};
+
+// InterBase Objects, whose queries share one transaction object that the application leaves to the
+// links: their statements commit as they run.
+class TIBOContext : public TFBFileContext<TIBODatabase> {
+ public:
+  TIBOContext() { transaction_.SetDatabase(&db_); }
+
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TIBOQuery>(owner);
+    query->SetDatabase(&db_);
+    query->SetTransaction(&transaction_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextIBOLink* link = make ? static_cast<TlxCustomTextIBOLink*>(MakeOwned<TlxMakeTextIBOLink>(owner))
+                                      : MakeOwned<TlxTextIBOLink>(owner);
+    link->SetIBOQuery(static_cast<TIBOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsIBOLink* link = make ? static_cast<TlxCustomWordsIBOLink*>(MakeOwned<TlxMakeWordsIBOLink>(owner))
+                                       : MakeOwned<TlxWordsIBOLink>(owner);
+    link->SetIBOQuery(static_cast<TIBOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  TIBOTransaction transaction_;
 };
 
 }  // namespace
@@ -271,7 +314,8 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteSQL", [] { return std::make_unique<TSQLiteSQLContext>(0); }},
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
-      {"IBX", [] { return std::make_unique<TFBContext>(); }},
+      {"IBX", [] { return std::make_unique<TIBXContext>(); }},
+      {"IBO", [] { return std::make_unique<TIBOContext>(); }},
   };
   return entries;
 }
