@@ -365,6 +365,25 @@ TEST_F(IBOTables, CreatedTablesKeepEveryValueWithTheEnginesTypesAndClearDropsThe
   EXPECT_NO_THROW(DriverClear(*table, true));
 }
 
+TEST_F(IBOTables, CreateAndClearLeaveTheApplicationsTransactionAsTheyFoundIt) {
+  TIBOTransaction transaction;
+  transaction.SetDatabase(&Database());
+  for (const bool begun : {false, true}) {
+    SCOPED_TRACE(begun);
+    auto table = Table("results");
+    table->SetTransaction(&transaction);
+    table->FieldDefs().Add("ID", TFieldType::ftInteger);
+    if (begun) transaction.StartTransaction();
+    DriverCreate(*table);
+    // Committed either way: another connection sees the table.
+    EXPECT_EQ(CommittedRows("results"), 0);
+    EXPECT_EQ(transaction.InTransaction(), begun);
+    DriverClear(*table, true);
+    EXPECT_EQ(transaction.InTransaction(), begun);
+    if (begun) transaction.Commit();
+  }
+}
+
 // --- The updater-aware query ------------------------------------------------------------------
 
 TEST_F(IBODriver, TheUpdaterAwareQueryKeepsTheIndexCurrentThroughEveryChange) {

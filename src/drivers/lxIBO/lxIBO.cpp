@@ -199,9 +199,9 @@ TIBOTable& AsIBOTable(TDataSet& data_set) {
   return *table;
 }
 
-// Runs `lines` through a statement of its own on the table's database and transaction, and commits
-// retaining the transaction's context when one is active (a statement outside a transaction
-// commits by itself).
+// Runs `lines` through a statement of its own on the table's database and transaction, and commits:
+// retaining the context of a transaction the application had begun, wholly one that the statement
+// began, so that no transaction is left open that the application does not know of.
 void RunBeside(TIBOTable& table, const std::vector<std::string>& lines) {
   TIBOQuery statement;
   statement.SetDatabase(table.Database());
@@ -209,9 +209,14 @@ void RunBeside(TIBOTable& table, const std::vector<std::string>& lines) {
   statement.SQL().BeginUpdate();
   for (const std::string& line : lines) statement.SQL().Add(line);
   statement.SQL().EndUpdate();
-  statement.ExecSQL();
   TIBODatabase* database = table.Database();
-  if (database != nullptr && database->InTransaction()) database->CommitRetaining();
+  const bool begun_before = database != nullptr && database->InTransaction();
+  statement.ExecSQL();
+  if (begun_before) {
+    database->CommitRetaining();
+  } else if (database != nullptr && database->InTransaction()) {
+    database->Commit();
+  }
 }
 
 TDriverInfo MakeDriverInfo() {

@@ -8,8 +8,9 @@
 // The words query is read-only except where a row is to be changed: a find for an update, the
 // properties row being written, a scan (which an update may edit as it walks). A build marks the
 // query busy while it runs, and a long scan lets go of the rows it has passed every 1024 steps.
-// The link starts no transactions of its own: it commits the query's transaction object, when the
-// application has started it, at the end of each write phase.
+// The link begins no transaction itself: the query's statements that change data run in its
+// transaction object, which the first of them begins (see TIBODataSet), and the link commits it at
+// the end of each write phase.
 
 #include <cstdint>
 #include <string>
@@ -40,7 +41,7 @@ class TlxCustomWordsIBOLink : public TlxWordsSQLLink {
   // Drop (its failure ignored), commit of the query's active transaction (failure ignored), create,
   // commit.
   void CreateDataSet() override;
-  // Commits the query's transaction object when the application has started it.
+  // Commits the query's transaction object when it is active.
   void CommitTransactions() override;
   // The result is live exactly when the caller may edit the row.
   bool GotoWord(const std::string& word, std::int32_t segment, bool read_only) override;
