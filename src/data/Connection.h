@@ -34,6 +34,11 @@ class TRowSource {
   // Columns().size() values each, reusing the values already there; returns the rows read, fewer
   // than `count` only at the end of the result.
   virtual int Fetch(std::int64_t first, int count, std::vector<TValue>& cells) = 0;
+  // Lets go of the rows before position `first`, which are not asked for again. A source that
+  // holds no rows of its own has nothing to let go of.
+  virtual void Release(std::int64_t /*first*/) {}
+  // The rows the source holds in memory.
+  virtual std::int64_t RowsHeld() const { return 0; }
 };
 
 // A prepared statement with positional parameters 0..n-1 (placeholders made by the connection's

@@ -23,17 +23,19 @@ struct TCustomQuery::Cursor {
   std::size_t count = 0;
   std::int64_t end = -1;  // number of source rows, once the end was seen
   std::int64_t cur = kNone;
+  // Source rows before this one were released and cannot be read again.
+  std::int64_t floor = 0;
   std::map<std::int64_t, std::vector<TValue>> edited;
   std::map<std::int64_t, bool> deleted;
   std::vector<std::optional<std::vector<TValue>>> inserted;
 
   // Makes source row p available in the window; false when the source has no row p.
   bool Load(std::int64_t p) {
-    if (p < 0 || (end >= 0 && p >= end)) return false;
+    if (p < floor || (end >= 0 && p >= end)) return false;
     if (p >= window_first && p < window_first + static_cast<std::int64_t>(count)) return true;
     // Walking back reads the block that ends at p, walking forward the one that starts there.
     std::int64_t first = p;
-    if (count > 0 && p < window_first) first = std::max<std::int64_t>(0, p - static_cast<std::int64_t>(block) + 1);
+    if (count > 0 && p < window_first) first = std::max<std::int64_t>(floor, p - static_cast<std::int64_t>(block) + 1);
     const int got = source->Fetch(first, static_cast<int>(block), window);
     window_first = first;
     count = static_cast<std::size_t>(got);
@@ -49,7 +51,7 @@ struct TCustomQuery::Cursor {
   }
   std::int64_t NextFrom(std::int64_t p) {
     if (p < kInserted) {
-      for (std::int64_t q = p + 1;; ++q) {
+      for (std::int64_t q = std::max(p + 1, floor);; ++q) {
         if (deleted.count(q)) continue;
         if (Load(q)) return q;
         break;
@@ -67,7 +69,7 @@ struct TCustomQuery::Cursor {
       if (end < 0) LastSource();
       p = end;
     }
-    for (std::int64_t q = p - 1; q >= 0; --q)
+    for (std::int64_t q = p - 1; q >= floor; --q)
       if (Exists(q)) return q;
     return kNone;
   }
@@ -183,6 +185,7 @@ void TCustomQuery::BindParams() {
 
 std::int64_t TCustomQuery::ExecSQL() {
   Close();
+  StartingExecution();
   BindParams();
   rows_affected_ = pipelined_ ? statement_->ExecuteQueued() : statement_->Execute();
   return rows_affected_;
@@ -204,6 +207,17 @@ void TCustomQuery::InternalOpen() {
 }
 
 void TCustomQuery::InternalClose() { cursor_.reset(); }
+
+void TCustomQuery::ReleaseRowsBehind() {
+  if (!cursor_ || cursor_->cur == Cursor::kNone || cursor_->cur >= Cursor::kInserted) return;
+  Cursor& cursor = *cursor_;
+  cursor.floor = cursor.cur;
+  cursor.edited.erase(cursor.edited.begin(), cursor.edited.lower_bound(cursor.floor));
+  cursor.deleted.erase(cursor.deleted.begin(), cursor.deleted.lower_bound(cursor.floor));
+  cursor.source->Release(cursor.floor);
+}
+
+std::int64_t TCustomQuery::RowsInMemory() const { return cursor_ ? cursor_->source->RowsHeld() : 0; }
 
 bool TCustomQuery::InternalFirst() {
   const std::int64_t p = cursor_->NextFrom(-1);

@@ -174,6 +174,16 @@ class TCustomQuery : public TDataSet {
   void CheckCanModify() override;
   void UpdateFieldDefs() override;
 
+  // Called before ExecSQL runs its statement: a component library whose transactions begin with
+  // the first statement that changes data begins one here.
+  virtual void StartingExecution() {}
+
+  // Lets go of the rows of the open result before the current one, so that a long walk forward
+  // holds only what lies ahead of it; the result cannot move back past the current row afterwards.
+  void ReleaseRowsBehind();
+  // The rows of the open result held in memory (0 when closed).
+  std::int64_t RowsInMemory() const;
+
  private:
   struct Cursor;
   void SQLChanged();

@@ -88,7 +88,7 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
   std::string GetDataSetInfo(std::int32_t code) override;
   void SetDataSetInfo(std::int32_t code, const std::string& value) override;
   const std::string& TableName() const { return table_name_; }
-  void SetTableName(const std::string& value) { table_name_ = value; }
+  virtual void SetTableName(const std::string& value) { table_name_ = value; }
 
   // --- Protocol.
   // Runs the drop statement, ignoring its failure, then the create statement.
@@ -165,6 +165,8 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
   bool FieldMode() const;
   // A text as the table stores it: Windows-1252 from the engine becomes UTF-8 while Ansi is on.
   std::string StoredText(const std::string& text) const;
+  // Runs `build`'s statement on the query (closing it first).
+  void Execute(void (TlxWordsSQLLink::*build)(TStrings&));
 
   TWordsQueries statement_kind_ = TWordsQueries::wqNone;
   char param_char_ = ':';
@@ -174,8 +176,6 @@ class TlxWordsSQLLink : public TlxWordsDataSetLink {
  private:
   // Sets the statement kind, replaces the lines of `sql` by `lines`, then DoAfterSQL.
   void WriteStatement(TStrings& sql, TWordsQueries kind, const std::vector<std::string>& lines);
-  // Runs `build`'s statement on the query (closing it first).
-  void Execute(void (TlxWordsSQLLink::*build)(TStrings&));
   // Opens the query and resolves the fields of its result.
   void OpenResult();
   // Finds the properties row and reads or writes the record in `stream`; closes the query and

@@ -88,7 +88,7 @@ void TlxWordsSQLLink::SetUpperCase(bool value) {
 std::string TlxWordsSQLLink::GetDataSetInfo(std::int32_t code) { return code == diTableName ? table_name_ : ""; }
 
 void TlxWordsSQLLink::SetDataSetInfo(std::int32_t code, const std::string& value) {
-  if (code == diTableName) table_name_ = value;
+  if (code == diTableName) SetTableName(value);
 }
 
 std::string TlxWordsSQLLink::StoredText(const std::string& text) const { return ansi_ ? AnsiToUtf8(text) : text; }

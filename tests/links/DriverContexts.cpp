@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "data/fb/IBOQuery.h"
 #include "data/fb/Query.h"
 #include "data/odbc/Query.h"
 #include "data/pg/Connection.h"
@@ -18,6 +19,7 @@
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
+#include "drivers/lxIBO/lxIBO.h"
 #include "drivers/lxIBX/lxIBX.h"
 #include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
@@ -207,11 +209,12 @@ class TPGContext : public TDriverContext {
   std::string schema_;
 };
 
-// A Firebird database of its own in the test folder (removed afterwards), with one transaction
-// object that every query of the context shares, as an InterBase application's forms do.
-class TFBContext : public TDriverContext {
+// A Firebird database of its own in the test folder (removed afterwards), on the connection class
+// `Database` of one component library.
+template <class Database>
+class TFBFileContext : public TDriverContext {
  public:
-  TFBContext() {
+  TFBFileContext() {
     const std::string folder = FbFolder();
     if (folder.empty()) throw std::runtime_error("no Firebird test folder configured (set LEXHOUND_FB)");
     static std::atomic<int> counter{0};
@@ -220,9 +223,8 @@ class TFBContext : public TDriverContext {
     db_.SetDatabaseName(file_);
     db_.Params().Add("user_name=SYSDBA");
     db_.CreateDatabase();
-    transaction_.SetDefaultDatabase(&db_);
   }
-  ~TFBContext() override {
+  ~TFBFileContext() override {
     try {
       db_.Close();
     } catch (...) {  // NOLINT(bugprone-empty-catch): the file goes below either way
@@ -233,6 +235,18 @@ class TFBContext : public TDriverContext {
 
   TCustomConnection& Connection() override { return db_; }
   std::string TextType() const override { return "BLOB SUB_TYPE TEXT"; }
+
+ protected:
+  std::string file_;
+  Database db_;
+};
+
+// InterBase Express, with one transaction object that every query of the context shares, as an
+// InterBase application's forms do.
+class TIBXContext : public TFBFileContext<TIBDatabase> {
+ public:
+  TIBXContext() { transaction_.SetDefaultDatabase(&db_); }
+
   TCustomQuery* NewQuery(TComponent& owner) override {
     auto* query = MakeOwned<TIBQuery>(owner);
     query->SetDatabase(&db_);
@@ -258,9 +272,38 @@ class TFBContext : public TDriverContext {
   }
 
  private:
-  std::string file_;
-  TIBDatabase db_;
   TIBTransaction transaction_;
+};
+
+// InterBase Objects, whose queries share one transaction object that the application leaves to the
+// links: their statements commit as they run.
+class TIBOContext : public TFBFileContext<TIBODatabase> {
+ public:
+  TIBOContext() { transaction_.SetDatabase(&db_); }
+
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TIBOQuery>(owner);
+    query->SetDatabase(&db_);
+    query->SetTransaction(&transaction_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextIBOLink* link = make ? static_cast<TlxCustomTextIBOLink*>(MakeOwned<TlxMakeTextIBOLink>(owner))
+                                      : MakeOwned<TlxTextIBOLink>(owner);
+    link->SetIBOQuery(static_cast<TIBOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsIBOLink* link = make ? static_cast<TlxCustomWordsIBOLink*>(MakeOwned<TlxMakeWordsIBOLink>(owner))
+                                       : MakeOwned<TlxWordsIBOLink>(owner);
+    link->SetIBOQuery(static_cast<TIBOQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  TIBOTransaction transaction_;
 };
 
 // The ADO driver over an ODBC connection; `make_params` go to the build's words link (the type names
@@ -375,7 +418,8 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteSQL", [] { return std::make_unique<TSQLiteSQLContext>(0); }},
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
-      {"IBX", [] { return std::make_unique<TFBContext>(); }},
+      {"IBX", [] { return std::make_unique<TIBXContext>(); }},
+      {"IBO", [] { return std::make_unique<TIBOContext>(); }},
       {"ADOSQLite", [] { return std::make_unique<TADOSQLiteContext>(); }},
       {"ADOPostgreSQL", [] { return std::make_unique<TADOPGContext>(); }},
   };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -412,28 +413,38 @@ class TFBStatement : public TStatement {
 namespace {
 
 // A result read whole when it opens (blobs included, which are readable only in the transaction
-// that read them).
+// that read them). Released rows are dropped from the front.
 class TFBRows : public TRowSource {
  public:
-  TFBRows(std::vector<TFieldDef> columns, std::vector<TValue> cells)
-      : columns_(std::move(columns)), cells_(std::move(cells)) {}
+  TFBRows(std::vector<TFieldDef> columns, std::deque<TValue> cells)
+      : columns_(std::move(columns)), width_(std::max<std::size_t>(columns_.size(), 1)), cells_(std::move(cells)) {}
   const std::vector<TFieldDef>& Columns() const override { return columns_; }
   int Fetch(std::int64_t first, int count, std::vector<TValue>& cells) override {
-    const std::size_t n = std::max<std::size_t>(columns_.size(), 1);
-    const auto rows = static_cast<std::int64_t>(cells_.size() / n);
-    const int got = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, rows - first)));
+    const std::int64_t from = first - released_;
+    const int got = from < 0 ? 0 : static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, RowsHeld() - from)));
     if (got == 0) {
       cells.clear();
       return 0;
     }
-    const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(first * static_cast<std::int64_t>(n));
-    cells.assign(begin, begin + static_cast<std::ptrdiff_t>(got) * static_cast<std::ptrdiff_t>(n));
+    const auto width = static_cast<std::ptrdiff_t>(width_);
+    const auto begin = cells_.begin() + static_cast<std::ptrdiff_t>(from) * width;
+    cells.assign(begin, begin + static_cast<std::ptrdiff_t>(got) * width);
     return got;
   }
+  void Release(std::int64_t first) override {
+    const std::int64_t rows = std::min(first - released_, RowsHeld());
+    if (rows <= 0) return;
+    cells_.erase(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(rows) * static_cast<std::ptrdiff_t>(width_));
+    cells_.shrink_to_fit();
+    released_ += rows;
+  }
+  std::int64_t RowsHeld() const override { return static_cast<std::int64_t>(cells_.size() / width_); }
 
  private:
   std::vector<TFieldDef> columns_;
-  std::vector<TValue> cells_;
+  std::size_t width_;
+  std::deque<TValue> cells_;
+  std::int64_t released_ = 0;
 };
 
 }  // namespace
@@ -449,7 +460,7 @@ std::unique_ptr<TRowSource> TFBStatement::Open(TCursorLocation /*location*/) {
     TStatusVector ignored;
     isc_dsql_free_statement(ignored, &stmt_, DSQL_close);
   });
-  std::vector<TValue> cells;
+  std::deque<TValue> cells;
   const std::size_t n = columns_.size();
   for (;;) {
     const ISC_STATUS fetched = isc_dsql_fetch(status, &stmt_, kDialect, out_.get());

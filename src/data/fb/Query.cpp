@@ -4,49 +4,52 @@
 
 namespace lexhound {
 
-void TIBTransaction::SetDefaultDatabase(TIBDatabase* value) {
+void TFBTransaction::SetConnection(TFBConnection* value) {
   if (value == database_) return;
   if (database_ != nullptr) RemoveFreeNotification(database_);
   database_ = value;
   if (database_ != nullptr) FreeNotification(database_);
 }
 
-TIBDatabase& TIBTransaction::SafeDatabase() const {
+TFBConnection& TFBTransaction::SafeDatabase() const {
   if (database_ == nullptr) DatabaseError("Database not assigned");
   return *database_;
 }
 
-void TIBTransaction::StartTransaction() { SafeDatabase().StartTransaction(); }
-void TIBTransaction::Commit() { SafeDatabase().Commit(); }
-void TIBTransaction::CommitRetaining() { SafeDatabase().CommitRetaining(); }
-void TIBTransaction::Rollback() { SafeDatabase().Rollback(); }
+void TFBTransaction::StartTransaction() { SafeDatabase().StartTransaction(); }
+void TFBTransaction::Commit() { SafeDatabase().Commit(); }
+void TFBTransaction::CommitRetaining() { SafeDatabase().CommitRetaining(); }
+void TFBTransaction::Rollback() { SafeDatabase().Rollback(); }
 
-void TIBTransaction::Notification(TComponent* component, TOperation operation) {
+void TFBTransaction::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == TOperation::opRemove && component == database_) database_ = nullptr;
 }
 
-void TIBQuery::SetDatabase(TIBDatabase* value) {
+void TFBQuery::SetConnection(TFBConnection* value) {
   if (value == database_) return;
   Close();
   UnPrepare();
   if (database_ != nullptr) RemoveFreeNotification(database_);
   database_ = value;
   if (database_ != nullptr) FreeNotification(database_);
-  if (transaction_ != nullptr && transaction_->DefaultDatabase() == nullptr)
-    transaction_->SetDefaultDatabase(value);
+  ShareDatabase();
 }
 
-void TIBQuery::SetTransaction(TIBTransaction* value) {
+void TFBQuery::SetTransactionObject(TFBTransaction* value) {
   if (value == transaction_) return;
   if (transaction_ != nullptr) RemoveFreeNotification(transaction_);
   transaction_ = value;
   if (transaction_ == nullptr) return;
   FreeNotification(transaction_);
-  if (transaction_->DefaultDatabase() == nullptr) transaction_->SetDefaultDatabase(database_);
+  ShareDatabase();
 }
 
-void TIBQuery::Notification(TComponent* component, TOperation operation) {
+void TFBQuery::ShareDatabase() {
+  if (transaction_ != nullptr && transaction_->Connection() == nullptr) transaction_->SetConnection(database_);
+}
+
+void TFBQuery::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
   if (operation != TOperation::opRemove) return;
   if (component == database_) {
