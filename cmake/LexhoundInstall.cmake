@@ -36,6 +36,7 @@ lexhound_external(SQLite::SQLite3 FIND SQLite3 PKG_CONFIG sqlite3)
 lexhound_external(PostgreSQL::PostgreSQL FIND PostgreSQL PKG_CONFIG libpq)
 lexhound_external(Firebird::fbclient LIBS -lfbclient)
 lexhound_external(Qt6::Widgets FIND Qt6 COMPONENTS Widgets PKG_CONFIG Qt6Widgets)
+lexhound_external(Qt6::Sql FIND Qt6 COMPONENTS Sql PKG_CONFIG Qt6Sql)
 
 # lexhound_install_library(TARGET COMPONENT name HEADERS dir... [INTERNAL header...])
 #   Makes the shared library TARGET part of the installation: versioned with a SONAME, installed with

@@ -84,6 +84,11 @@ const std::vector<PackageCase>& PackageCases() {
        "InterBase",
        {"TlxMakeTextIBXLink", "TlxMakeWordsIBXLink", "TlxTextIBXLink", "TlxWordsIBXLink"},
        {}},
+      {"lxRegDBX",
+       "Corvale Labs Lexhound 2 DBX Drivers",
+       "DBExpress",
+       {"TlxMakeTextDBXLink", "TlxMakeWordsDBXLink", "TlxTextDBXLink", "TlxWordsDBXLink"},
+       {}},
       {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
       {"lxRegTpz",
        "Corvale Labs Lexhound 2 Topaz Drivers",
@@ -189,6 +194,7 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
     EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
+                                          "DBExpress",
                                           "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
                                           "ODBCExpress"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {

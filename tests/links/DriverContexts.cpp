@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 
+#include "data/dbx/Query.h"
 #include "data/fb/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
@@ -13,6 +16,7 @@
 #include "data/sqlite/Query.h"
 #include "data/sqlite/Table.h"
 #include "drivers/lxADS/lxADS.h"
+#include "drivers/lxDBX/lxDBX.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
 #include "drivers/lxIBX/lxIBX.h"
@@ -260,6 +264,77 @@ class TFBContext : public TDriverContext {
   TIBTransaction transaction_;
 };
 
+// The dbExpress driver on a connection chosen by driver name: a database file in a fresh folder
+// ("SQLite"), or a schema of its own on the test server ("PostgreSQL", dropped afterwards), whose
+// words tables keep their sets as BYTEA.
+class TDBXContext : public TDriverContext {
+ public:
+  explicit TDBXContext(const std::string& driver) {
+    conn_.SetDriverName(driver);
+    if (driver == "SQLite") {
+      conn_.Params().SetValues("Database", dir_.File("conformance.db"));
+      conn_.ExecuteDirect("PRAGMA synchronous = OFF");
+      return;
+    }
+    const std::string server = PgConnectionString();
+    if (server.empty()) throw std::runtime_error("no PostgreSQL server configured (set LEXHOUND_PG)");
+    static std::atomic<int> counter{0};
+    schema_ = "lxdbx_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    SetServerParams(server);
+    conn_.ExecuteDirect("CREATE SCHEMA " + schema_);
+    conn_.Close();
+    conn_.Params().SetValues("ConnectOptions", "options='-c search_path=" + schema_ + " -c client_min_messages=warning'");
+  }
+  ~TDBXContext() override {
+    if (schema_.empty()) return;
+    try {
+      conn_.ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a schema left behind goes with the throwaway cluster
+    }
+  }
+
+  TCustomConnection& Connection() override { return conn_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TSQLQuery>(owner);
+    query->SetSQLConnection(&conn_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextDBXLink* link = make ? static_cast<TlxCustomTextDBXLink*>(MakeOwned<TlxMakeTextDBXLink>(owner))
+                                      : MakeOwned<TlxTextDBXLink>(owner);
+    link->SetSQLQuery(static_cast<TSQLQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsDBXLink* link = make ? static_cast<TlxCustomWordsDBXLink*>(MakeOwned<TlxMakeWordsDBXLink>(owner))
+                                       : MakeOwned<TlxWordsDBXLink>(owner);
+    link->SetSQLQuery(static_cast<TSQLQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    if (!schema_.empty()) link->Params().SetValues("Blob", "BYTEA");
+    return link;
+  }
+
+ private:
+  // The libpq connection string's settings as the driver's parameters.
+  void SetServerParams(const std::string& server) {
+    static const std::map<std::string, std::string> names = {
+        {"host", "HostName"}, {"port", "Port"}, {"dbname", "Database"}, {"user", "User_Name"}, {"password", "Password"}};
+    std::istringstream words(server);
+    for (std::string word; words >> word;) {
+      const std::size_t equals = word.find('=');
+      const auto name = names.find(word.substr(0, equals));
+      if (equals == std::string::npos || name == names.end())
+        throw std::runtime_error("LEXHOUND_PG: cannot pass on the setting " + word);
+      conn_.Params().SetValues(name->second, word.substr(equals + 1));
+    }
+  }
+
+  TempDir dir_;
+  TSQLConnection conn_;
+  std::string schema_;
+};
+
 }  // namespace
 
 const std::vector<TDriverEntry>& DriverEntries() {
@@ -272,6 +347,8 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"SQLiteSQLChar", [] { return std::make_unique<TSQLiteSQLContext>(32); }},
       {"PostgreSQL", [] { return std::make_unique<TPGContext>(); }},
       {"IBX", [] { return std::make_unique<TFBContext>(); }},
+      {"DBXSQLite", [] { return std::make_unique<TDBXContext>("SQLite"); }},
+      {"DBXPostgreSQL", [] { return std::make_unique<TDBXContext>("PostgreSQL"); }},
   };
   return entries;
 }
