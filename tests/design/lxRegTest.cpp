@@ -89,6 +89,11 @@ const std::vector<PackageCase>& PackageCases() {
        "DBExpress",
        {"TlxMakeTextDBXLink", "TlxMakeWordsDBXLink", "TlxTextDBXLink", "TlxWordsDBXLink"},
        {}},
+      {"lxRegDOA",
+       "Corvale Labs Lexhound 2 DOA Drivers",
+       "LH2 Drivers",
+       {"TlxMakeTextDOALink", "TlxMakeWordsDOALink", "TlxTextDOALink", "TlxWordsDOALink", "TlxOracleDataSet"},
+       {}},
       {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
       {"lxRegTpz",
        "Corvale Labs Lexhound 2 Topaz Drivers",
@@ -175,7 +180,8 @@ TEST(DesignPackages, TransactionsArePublishedWhereTheLibraryHasThem) {
     const char* link;
     bool published;
   } cases[] = {{"TlxWordsSQLiteLink", true}, {"TlxWordsFFLink", true}, {"TlxMakeWordsDBISAMLink", true},
-               {"TlxWordsADSLink", false}, {"TlxMakeWordsADSLink", false}};
+               {"TlxWordsADSLink", false}, {"TlxMakeWordsADSLink", false},
+               {"TlxWordsDOALink", false}, {"TlxMakeWordsDBXLink", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     const TDesignClass* cls = FindDesignClass(c.link);

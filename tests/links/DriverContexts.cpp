@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "data/dbx/Query.h"
+#include "data/doa/Oracle.h"
 #include "data/fb/Query.h"
 #include "data/pg/Connection.h"
 #include "data/pg/Query.h"
@@ -17,6 +18,7 @@
 #include "data/sqlite/Table.h"
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBX/lxDBX.h"
+#include "drivers/lxDOA/lxDOA.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
 #include "drivers/lxFF/lxFF.h"
 #include "drivers/lxIBX/lxIBX.h"
@@ -335,6 +337,40 @@ class TDBXContext : public TDriverContext {
   std::string schema_;
 };
 
+// The Direct Oracle Access driver: a session on a database file in a fresh folder.
+class TDOAContext : public TDriverContext {
+ public:
+  TDOAContext() {
+    session_.SetLogonDatabase(dir_.File("conformance.db"));
+    session_.ExecuteDirect("PRAGMA synchronous = OFF");
+  }
+
+  TCustomConnection& Connection() override { return session_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TOracleDataSet>(owner);
+    query->SetSession(&session_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextDOALink* link = make ? static_cast<TlxCustomTextDOALink*>(MakeOwned<TlxMakeTextDOALink>(owner))
+                                      : MakeOwned<TlxTextDOALink>(owner);
+    link->SetOracleDataSet(static_cast<TOracleDataSet*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsDOALink* link = make ? static_cast<TlxCustomWordsDOALink*>(MakeOwned<TlxMakeWordsDOALink>(owner))
+                                       : MakeOwned<TlxWordsDOALink>(owner);
+    link->SetOracleDataSet(static_cast<TOracleDataSet*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  TempDir dir_;
+  TOracleSession session_;
+};
+
 }  // namespace
 
 const std::vector<TDriverEntry>& DriverEntries() {
@@ -349,6 +385,7 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"IBX", [] { return std::make_unique<TFBContext>(); }},
       {"DBXSQLite", [] { return std::make_unique<TDBXContext>("SQLite"); }},
       {"DBXPostgreSQL", [] { return std::make_unique<TDBXContext>("PostgreSQL"); }},
+      {"DOA", [] { return std::make_unique<TDOAContext>(); }},
   };
   return entries;
 }
