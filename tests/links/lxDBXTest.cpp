@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/dbx/Query.h"
+#include "data/pg/Connection.h"
 #include "drivers/lxDBX/lxDBX.h"
 #include "engine/lxCache.h"
 #include "engine/lxConst.h"
@@ -269,6 +271,61 @@ TEST_F(DBXDriver, CreateDBXTableRefusesATypeWithoutAColumnTypeAndKeepsTheTable) 
     count.Open();
     EXPECT_EQ(count.Fields(0)->AsInteger(), 2);
   }
+}
+
+// A server that goes away in the middle of a build: its error reaches the application, the
+// connection holds no transaction afterwards, and the build runs again on a new connection.
+TEST(DBXServer, ABuildWhoseServerGoesAwayFailsAndRunsAgainOnANewConnection) {
+  std::unique_ptr<TDriverContext> context;
+  for (const TDriverEntry& entry : DriverEntries())
+    if (entry.name == "DBXPostgreSQL") context = entry.open();
+  ASSERT_NE(context, nullptr);
+  auto& connection = dynamic_cast<TSQLConnection&>(context->Connection());
+  connection.ExecuteDirect("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
+  for (int id = 1; id <= 40; ++id)
+    connection.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(id) + ", 'Record " + std::to_string(id) +
+                             "', 'word" + std::to_string(id) + " grey horse')");
+  const auto make = [&context](const std::function<void()>& after_post) {
+    TComponent owner;
+    TlxTextDataSetLink* text = context->NewTextLink(owner, "docs", true);
+    text->SetFieldNames(TStringList{"title", "body"});
+    text->SetIndexFieldName("id");
+    TlxWordsDataSetLink* words = context->NewWordsLink(owner, "words", true);
+    words->SetTransactions(10);
+    words->AfterPost = [&after_post](TObject*) { after_post(); };
+    auto* engine = MakeOwned<TlxMake>(owner);
+    engine->SetTextLink(text);
+    engine->SetWordsLink(words);
+    engine->SetCache(MakeOwned<TlxCache>(owner));
+    engine->Execute();
+  };
+
+  TSQLQuery pid;
+  pid.SetSQLConnection(&connection);
+  pid.SQL().SetText("SELECT pg_backend_pid()");
+  pid.Open();
+  const std::string backend = pid.Fields(0)->AsString();
+  pid.Close();
+  TPGConnection admin;
+  admin.SetConnectionString(PgConnectionString());
+  int posts = 0;
+  try {
+    make([&] {
+      if (++posts == 15) admin.ExecuteDirect("SELECT pg_terminate_backend(" + backend + ")");
+    });
+    FAIL() << "the build went on without its server";
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(std::string(e.what()).empty());
+  }
+  EXPECT_FALSE(connection.InTransaction());
+
+  connection.Close();
+  make([] {});
+  TSQLQuery count;
+  count.SetSQLConnection(&connection);
+  count.SQL().SetText("SELECT COUNT(*) FROM words WHERE lxWord = 'HORSE'");
+  count.Open();
+  EXPECT_EQ(count.Fields(0)->AsInteger(), 1);
 }
 
 }  // namespace
