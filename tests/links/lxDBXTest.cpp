@@ -174,7 +174,8 @@ TEST_F(DBXDriver, UpperCaseForTheOracleDriverAndByParameter) {
   EXPECT_EQ(Search(search, "hors*"), 1);
   ASSERT_FALSE(statements.empty());
   for (const Lines& lines : statements)
-    for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << line;
+    for (const std::string& line : lines)
+      EXPECT_EQ(line.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << line;
   EXPECT_TRUE(words.UpperCase());
 
   TSQLConnection oracle;
@@ -232,7 +233,8 @@ TEST_F(DBXDriver, CreateDBXTableWritesOneLinePerFieldAndTheKey) {
   TSQLQuery fields_of;
   for (const FieldCase& f : fields) fields_of.FieldDefs().Add(f.name, f.type, f.size);
   Lines built;
-  CreateDBXTable(fields_of, "T", "id", Connection(), [&built](TObject*, TStrings& sql) { built = LinesOf(sql); });
+  CreateDBXTable(fields_of, "T", "id", Connection(),
+                 [&built](TObject*, TStrings& sql) { built = LinesOf(sql); });
   Lines expected{"CREATE TABLE T ("};
   for (const FieldCase& f : fields) expected.push_back(std::string(f.line) + ",");
   expected.push_back("PRIMARY KEY (id))");
@@ -283,8 +285,8 @@ TEST(DBXServer, ABuildWhoseServerGoesAwayFailsAndRunsAgainOnANewConnection) {
   auto& connection = dynamic_cast<TSQLConnection&>(context->Connection());
   connection.ExecuteDirect("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
   for (int id = 1; id <= 40; ++id)
-    connection.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(id) + ", 'Record " + std::to_string(id) +
-                             "', 'word" + std::to_string(id) + " grey horse')");
+    connection.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(id) + ", 'Record " +
+                             std::to_string(id) + "', 'word" + std::to_string(id) + " grey horse')");
   const auto make = [&context](const std::function<void()>& after_post) {
     TComponent owner;
     TlxTextDataSetLink* text = context->NewTextLink(owner, "docs", true);

@@ -172,8 +172,9 @@ TEST_F(DOADriver, FindForEditingSelectsTheRowIdAndPostingMakesTheDataSetReadOnly
     bool read_only;
     const char* first_line;
   };
-  for (const Find find : {Find{true, "SELECT * FROM WORDS"}, Find{false, "SELECT WORDS.*,WORDS.ROWID FROM WORDS"},
-                          Find{false, "SELECT WORDS.*,WORDS.ROWID FROM WORDS"}, Find{true, "SELECT * FROM WORDS"}}) {
+  for (const Find find :
+       {Find{true, "SELECT * FROM WORDS"}, Find{false, "SELECT WORDS.*,WORDS.ROWID FROM WORDS"},
+        Find{false, "SELECT WORDS.*,WORDS.ROWID FROM WORDS"}, Find{true, "SELECT * FROM WORDS"}}) {
     SCOPED_TRACE(find.first_line);
     ASSERT_TRUE(words.GotoWord("CART", -1, find.read_only));
     EXPECT_EQ(data_set.SQL().Get(0), find.first_line);
@@ -233,7 +234,9 @@ TEST_F(DOADriver, LookingUpTheRangeReadsReadOnlyAndKeepsTheFlag) {
     SCOPED_TRACE(read_only);
     data_set.SetReadOnly(read_only);
     bool read_only_inside = false;
-    data_set.AfterOpen = [&read_only_inside](TDataSet& d) { read_only_inside = dynamic_cast<TOracleDataSet&>(d).ReadOnly(); };
+    data_set.AfterOpen = [&read_only_inside](TDataSet& d) {
+      read_only_inside = dynamic_cast<TOracleDataSet&>(d).ReadOnly();
+    };
     text.Highest();
     EXPECT_TRUE(read_only_inside);
     EXPECT_EQ(text.GetLocation(), 3);

@@ -10,7 +10,6 @@
 #include <QSqlResult>
 #include <QString>
 #include <QVariant>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -39,7 +38,9 @@ std::string Lower(std::string text) {
   return text;
 }
 
-QString Q(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -50,7 +51,8 @@ std::string S(const QString& text) { return text.toUtf8().toStdString(); }
   const std::string code = S(error.nativeErrorCode());
   if (qt_driver == "QPSQL") throw EDatabaseError(message, 0, code);
   int native = 0;
-  if (!code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+  if (!code.empty() && std::all_of(code.begin(), code.end(),
+                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
     native = std::stoi(code);
   throw EDatabaseError(message, native);
 }
@@ -232,7 +234,8 @@ class TQtStatement : public TStatement {
   ~TQtStatement() override { query_.finish(); }
 
   void Bind(int index, const TValue& value, TFieldType type) override {
-    if (index < 0 || static_cast<std::size_t>(index) >= values_.size()) DatabaseError("Parameter index out of range");
+    if (index < 0 || static_cast<std::size_t>(index) >= values_.size())
+      DatabaseError("Parameter index out of range");
     values_[static_cast<std::size_t>(index)] = ToVariant(value, type);
   }
 
@@ -411,7 +414,8 @@ std::int64_t TSQLConnection::ExecuteDirect(const std::string& sql) {
 
 std::string TSQLConnection::Placeholder(int /*index*/) const { return "?"; }
 
-std::unique_ptr<detail::TStatement> TSQLConnection::PrepareStatement(const std::string& sql, int param_count) {
+std::unique_ptr<detail::TStatement> TSQLConnection::PrepareStatement(const std::string& sql,
+                                                                     int param_count) {
   return std::make_unique<detail::TQtStatement>(Database(), sql, param_count);
 }
 
@@ -424,7 +428,8 @@ std::string TSQLConnection::CatalogSQL(TCatalogList which) const {
   if (qt == "QPSQL")
     return fields ? "SELECT attname FROM pg_catalog.pg_attribute WHERE attrelid = pg_catalog.to_regclass(?) "
                     "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"
-                  : "SELECT c.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = i.indexrelid "
+                  : "SELECT c.relname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_class c ON c.oid = "
+                    "i.indexrelid "
                     "WHERE i.indrelid = pg_catalog.to_regclass(?) ORDER BY c.relname";
   DatabaseError("The field and index lists are not available for the driver " + driver_name_);
 }

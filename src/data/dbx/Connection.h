@@ -14,10 +14,16 @@ struct TQtDatabase;
 }  // namespace detail
 
 // How the statements of a transaction see the work of others.
-enum class TTransIsolationLevel : std::uint8_t { xilREADCOMMITTED, xilREPEATABLEREAD, xilDIRTYREAD, xilCUSTOM };
+enum class TTransIsolationLevel : std::uint8_t {
+  xilREADCOMMITTED,
+  xilREPEATABLEREAD,
+  xilDIRTYREAD,
+  xilCUSTOM
+};
 
 // Names a transaction of a connection: every start, commit and rollback passes one, and a commit or
-// rollback ends the transaction its TransactionID started.
+// rollback ends the transaction its TransactionID started. The engines served here run every
+// transaction at their own default level: the other fields are carried, not read.
 struct TTransactionDesc {
   std::uint32_t TransactionID = 0;
   std::uint32_t GlobalID = 0;

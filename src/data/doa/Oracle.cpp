@@ -13,13 +13,15 @@ namespace {
 // The catalog views that Oracle's tools read, over SQLite's own catalog, for this connection only.
 constexpr const char* kCatalogViews[] = {
     "CREATE TEMP VIEW IF NOT EXISTS ALL_TAB_COLUMNS AS "
-    "SELECT 'SYSTEM' AS OWNER, UPPER(m.name) AS TABLE_NAME, UPPER(c.name) AS COLUMN_NAME, c.cid + 1 AS COLUMN_ID, "
+    "SELECT 'SYSTEM' AS OWNER, UPPER(m.name) AS TABLE_NAME, UPPER(c.name) AS COLUMN_NAME, c.cid + 1 AS "
+    "COLUMN_ID, "
     "UPPER(c.type) AS DATA_TYPE, CASE c.\"notnull\" WHEN 0 THEN 'Y' ELSE 'N' END AS NULLABLE "
     "FROM main.sqlite_schema m, pragma_table_info(m.name, 'main') c WHERE m.type IN ('table', 'view')",
     // An INTEGER PRIMARY KEY is the ROWID, which SQLite keeps without an index: it is listed as the
     // index Oracle would have made for the key.
     "CREATE TEMP VIEW IF NOT EXISTS ALL_IND_COLUMNS AS "
-    "SELECT 'SYSTEM' AS INDEX_OWNER, UPPER(i.name) AS INDEX_NAME, 'SYSTEM' AS TABLE_OWNER, UPPER(m.name) AS TABLE_NAME, "
+    "SELECT 'SYSTEM' AS INDEX_OWNER, UPPER(i.name) AS INDEX_NAME, 'SYSTEM' AS TABLE_OWNER, UPPER(m.name) AS "
+    "TABLE_NAME, "
     "UPPER(k.name) AS COLUMN_NAME, k.seqno + 1 AS COLUMN_POSITION "
     "FROM main.sqlite_schema m, pragma_index_list(m.name, 'main') i, pragma_index_info(i.name, 'main') k "
     "WHERE m.type = 'table' AND k.name IS NOT NULL "
@@ -46,7 +48,9 @@ class TSessionStatement : public detail::TStatement {
   TSessionStatement(TOracleSession& session, std::string sql, std::unique_ptr<detail::TStatement> statement)
       : session_(session), sql_(std::move(sql)), statement_(std::move(statement)) {}
 
-  void Bind(int index, const TValue& value, TFieldType type) override { statement_->Bind(index, value, type); }
+  void Bind(int index, const TValue& value, TFieldType type) override {
+    statement_->Bind(index, value, type);
+  }
   std::int64_t Execute() override {
     session_.BeforeStatement(sql_);
     return statement_->Execute();
@@ -99,7 +103,8 @@ std::int64_t TOracleSession::ExecuteDirect(const std::string& sql) {
   return TSQLiteDatabase::ExecuteDirect(sql);
 }
 
-std::unique_ptr<detail::TStatement> TOracleSession::PrepareStatement(const std::string& sql, int param_count) {
+std::unique_ptr<detail::TStatement> TOracleSession::PrepareStatement(const std::string& sql,
+                                                                     int param_count) {
   return std::make_unique<TSessionStatement>(*this, sql, TSQLiteDatabase::PrepareStatement(sql, param_count));
 }
 
@@ -131,8 +136,8 @@ void TOracleDataSet::Notification(TComponent* component, TOperation operation) {
 }
 
 void TOracleDataSet::DeclareVariable(const std::string& name, TOracleType type) {
-  static constexpr TFieldType kTypes[] = {TFieldType::ftString, TFieldType::ftInteger, TFieldType::ftFloat,
-                                          TFieldType::ftDateTime, TFieldType::ftMemo, TFieldType::ftBlob};
+  static constexpr TFieldType kTypes[] = {TFieldType::ftString,   TFieldType::ftInteger, TFieldType::ftFloat,
+                                          TFieldType::ftDateTime, TFieldType::ftMemo,    TFieldType::ftBlob};
   TParams& params = Params();
   params.Items(params.Add(name)).SetDataType(kTypes[static_cast<std::size_t>(type)]);
 }
@@ -144,7 +149,9 @@ TParam& TOracleDataSet::Variable(const std::string& name) {
   return *variable;
 }
 
-void TOracleDataSet::SetVariable(const std::string& name, const TValue& value) { Variable(name).SetValue(value); }
+void TOracleDataSet::SetVariable(const std::string& name, const TValue& value) {
+  Variable(name).SetValue(value);
+}
 
 TValue TOracleDataSet::GetVariable(const std::string& name) { return Variable(name).Value(); }
 
@@ -160,7 +167,8 @@ std::string FirstTable(const std::string& sql) {
     std::size_t start = at + 4;
     while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start]))) ++start;
     std::size_t end = start;
-    while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_' || sql[end] == '$'))
+    while (end < sql.size() &&
+           (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_' || sql[end] == '$'))
       ++end;
     return sql.substr(start, end - start);
   }
@@ -186,7 +194,8 @@ void TOracleDataSet::UseRowIdUpdates() {
     values += separator + ":" + name;
   }
   if (!row_id_updates_) row_id_updates_ = std::make_unique<TUpdateSQL>();
-  row_id_updates_->ModifySQL().SetText("UPDATE " + table + " SET " + assignments + " WHERE ROWID = :OLD_ROWID");
+  row_id_updates_->ModifySQL().SetText("UPDATE " + table + " SET " + assignments +
+                                       " WHERE ROWID = :OLD_ROWID");
   row_id_updates_->InsertSQL().SetText("INSERT INTO " + table + " (" + columns + ") VALUES (" + values + ")");
   row_id_updates_->DeleteSQL().SetText("DELETE FROM " + table + " WHERE ROWID = :OLD_ROWID");
   SetUpdateObject(row_id_updates_.get());

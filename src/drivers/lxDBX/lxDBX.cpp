@@ -10,7 +10,9 @@ namespace lexhound {
 
 namespace {
 
-TSQLConnection* ConnectionOf(const TSQLQuery* query) { return query != nullptr ? query->SQLConnection() : nullptr; }
+TSQLConnection* ConnectionOf(const TSQLQuery* query) {
+  return query != nullptr ? query->SQLConnection() : nullptr;
+}
 
 std::string DatabaseOf(const TSQLQuery* query) {
   const TSQLConnection* connection = ConnectionOf(query);

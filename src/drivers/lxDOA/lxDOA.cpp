@@ -69,7 +69,8 @@ void TlxCustomWordsDOALink::CreateDataSet() {
 void TlxCustomWordsDOALink::DoAfterSQL(TStrings& sql) {
   TOracleDataSet* data_set = OracleDataSet();
   const bool own = data_set != nullptr && &sql == &data_set->SQL();
-  const bool find = statement_kind_ == TWordsQueries::wqGotoWord1 || statement_kind_ == TWordsQueries::wqGotoWord2;
+  const bool find =
+      statement_kind_ == TWordsQueries::wqGotoWord1 || statement_kind_ == TWordsQueries::wqGotoWord2;
   if (own && find && !find_read_only_ && sql.Count() > 0) {
     const std::string table = GetDataSetInfo(diTableName);
     sql.Put(0, "SELECT " + table + ".*," + table + ".ROWID FROM " + table);
@@ -98,7 +99,8 @@ void TlxCustomWordsDOALink::PrepareScan(const std::string& pattern, char any_cha
 }
 
 void TlxCustomWordsDOALink::Post() {
-  const bool find = statement_kind_ == TWordsQueries::wqGotoWord1 || statement_kind_ == TWordsQueries::wqGotoWord2;
+  const bool find =
+      statement_kind_ == TWordsQueries::wqGotoWord1 || statement_kind_ == TWordsQueries::wqGotoWord2;
   TFinally read_only([this, find] {
     if (TOracleDataSet* data_set = OracleDataSet(); find && data_set != nullptr) data_set->SetReadOnly(true);
   });
@@ -198,14 +200,16 @@ void TlxCustomTextDOALink::ReadCatalog(const char* const* lines, std::size_t cou
 
 void TlxCustomTextDOALink::GetFieldNames(TStrings& list) {
   static const char* const kLines[] = {"SELECT COLUMN_NAME", "FROM ALL_TAB_COLUMNS",
-                                       "WHERE OWNER = :OWNER AND TABLE_NAME = :TABLENAME", "ORDER BY COLUMN_NAME"};
+                                       "WHERE OWNER = :OWNER AND TABLE_NAME = :TABLENAME",
+                                       "ORDER BY COLUMN_NAME"};
   ReadCatalog(kLines, std::size(kLines), list);
 }
 
 void TlxCustomTextDOALink::GetIndexNames(TStrings& list, bool /*all*/) {
   static const char* const kLines[] = {
       "SELECT DISTINCT COLUMN_NAME", "FROM ALL_IND_COLUMNS",
-      "WHERE TABLE_OWNER = :OWNER AND TABLE_NAME = :TABLENAME AND COLUMN_POSITION = 1", "ORDER BY COLUMN_NAME"};
+      "WHERE TABLE_OWNER = :OWNER AND TABLE_NAME = :TABLENAME AND COLUMN_POSITION = 1",
+      "ORDER BY COLUMN_NAME"};
   ReadCatalog(kLines, std::size(kLines), list);
 }
 
