@@ -37,6 +37,7 @@ lexhound_external(PostgreSQL::PostgreSQL FIND PostgreSQL PKG_CONFIG libpq)
 lexhound_external(Firebird::fbclient LIBS -lfbclient)
 lexhound_external(ODBC::ODBC LIBS -lodbc)
 lexhound_external(Qt6::Widgets FIND Qt6 COMPONENTS Widgets PKG_CONFIG Qt6Widgets)
+lexhound_external(Qt6::Sql FIND Qt6 COMPONENTS Sql PKG_CONFIG Qt6Sql)
 
 # lexhound_version_resource(TARGET DESCRIPTION): the library carries the project's version and the
 # description in the form the setup program reads from a package's bytes (cmake/VersionResource.cpp.in).

@@ -89,6 +89,16 @@ const std::vector<PackageCase>& PackageCases() {
        "ADO",
        {"TlxMakeTextADOLink", "TlxMakeWordsADOLink", "TlxTextADOLink", "TlxWordsADOLink"},
        {}},
+      {"lxRegDBX",
+       "Corvale Labs Lexhound 2 DBX Drivers",
+       "DBExpress",
+       {"TlxMakeTextDBXLink", "TlxMakeWordsDBXLink", "TlxTextDBXLink", "TlxWordsDBXLink"},
+       {}},
+      {"lxRegDOA",
+       "Corvale Labs Lexhound 2 DOA Drivers",
+       "LH2 Drivers",
+       {"TlxMakeTextDOALink", "TlxMakeWordsDOALink", "TlxTextDOALink", "TlxWordsDOALink", "TlxOracleDataSet"},
+       {}},
       {"lxRegData", "SQLite data access", "Data Access", {"TSQLiteDatabase", "TSQLiteTable", "TSQLiteQuery", "TDataSource"}, {}},
       {"lxRegTpz",
        "Corvale Labs Lexhound 2 Topaz Drivers",
@@ -175,7 +185,8 @@ TEST(DesignPackages, TransactionsArePublishedWhereTheLibraryHasThem) {
     const char* link;
     bool published;
   } cases[] = {{"TlxWordsSQLiteLink", true}, {"TlxWordsFFLink", true}, {"TlxMakeWordsDBISAMLink", true},
-               {"TlxWordsADSLink", false}, {"TlxMakeWordsADSLink", false}};
+               {"TlxWordsADSLink", false}, {"TlxMakeWordsADSLink", false},
+               {"TlxWordsDOALink", false}, {"TlxMakeWordsDBXLink", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link);
     const TDesignClass* cls = FindDesignClass(c.link);
@@ -194,6 +205,7 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
     EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
+                                          "DBExpress",
                                           "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
                                           "ODBCExpress",
                                           "ADO"}));

@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "data/dbx/Query.h"
+#include "data/doa/Oracle.h"
 #include "data/fb/IBOQuery.h"
 #include "data/fb/Query.h"
 #include "data/odbc/Query.h"
@@ -18,6 +21,8 @@
 #include "drivers/lxADO/lxADO.h"
 #include "drivers/lxADS/lxADS.h"
 #include "drivers/lxDBISAM/lxDBISAM.h"
+#include "drivers/lxDBX/lxDBX.h"
+#include "drivers/lxDOA/lxDOA.h"
 #include "drivers/lxFF/lxFF.h"
 #include "drivers/lxIBO/lxIBO.h"
 #include "drivers/lxIBX/lxIBX.h"
@@ -383,6 +388,111 @@ std::string ODBCDriver(const std::string& library) {
   throw std::runtime_error("the ODBC driver " + library + " is not installed (scripts/setup installs it)");
 }
 
+// The dbExpress driver on a connection chosen by driver name: a database file in a fresh folder
+// ("SQLite"), or a schema of its own on the test server ("PostgreSQL", dropped afterwards), whose
+// words tables keep their sets as BYTEA.
+class TDBXContext : public TDriverContext {
+ public:
+  explicit TDBXContext(const std::string& driver) {
+    conn_.SetDriverName(driver);
+    if (driver == "SQLite") {
+      conn_.Params().SetValues("Database", dir_.File("conformance.db"));
+      conn_.ExecuteDirect("PRAGMA synchronous = OFF");
+      return;
+    }
+    const std::string server = PgConnectionString();
+    if (server.empty()) throw std::runtime_error("no PostgreSQL server configured (set LEXHOUND_PG)");
+    static std::atomic<int> counter{0};
+    schema_ = "lxdbx_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    SetServerParams(server);
+    conn_.ExecuteDirect("CREATE SCHEMA " + schema_);
+    conn_.Close();
+    conn_.Params().SetValues("ConnectOptions", "options='-c search_path=" + schema_ + " -c client_min_messages=warning'");
+  }
+  ~TDBXContext() override {
+    if (schema_.empty()) return;
+    try {
+      conn_.ExecuteDirect("DROP SCHEMA " + schema_ + " CASCADE");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a schema left behind goes with the throwaway cluster
+    }
+  }
+
+  TCustomConnection& Connection() override { return conn_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TSQLQuery>(owner);
+    query->SetSQLConnection(&conn_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextDBXLink* link = make ? static_cast<TlxCustomTextDBXLink*>(MakeOwned<TlxMakeTextDBXLink>(owner))
+                                      : MakeOwned<TlxTextDBXLink>(owner);
+    link->SetSQLQuery(static_cast<TSQLQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsDBXLink* link = make ? static_cast<TlxCustomWordsDBXLink*>(MakeOwned<TlxMakeWordsDBXLink>(owner))
+                                       : MakeOwned<TlxWordsDBXLink>(owner);
+    link->SetSQLQuery(static_cast<TSQLQuery*>(NewQuery(owner)));
+    link->SetTableName(table);
+    if (!schema_.empty()) link->Params().SetValues("Blob", "BYTEA");
+    return link;
+  }
+
+ private:
+  // The libpq connection string's settings as the driver's parameters.
+  void SetServerParams(const std::string& server) {
+    static const std::map<std::string, std::string> names = {
+        {"host", "HostName"}, {"port", "Port"}, {"dbname", "Database"}, {"user", "User_Name"}, {"password", "Password"}};
+    std::istringstream words(server);
+    for (std::string word; words >> word;) {
+      const std::size_t equals = word.find('=');
+      const auto name = names.find(word.substr(0, equals));
+      if (equals == std::string::npos || name == names.end())
+        throw std::runtime_error("LEXHOUND_PG: cannot pass on the setting " + word);
+      conn_.Params().SetValues(name->second, word.substr(equals + 1));
+    }
+  }
+
+  TempDir dir_;
+  TSQLConnection conn_;
+  std::string schema_;
+};
+
+// The Direct Oracle Access driver: a session on a database file in a fresh folder.
+class TDOAContext : public TDriverContext {
+ public:
+  TDOAContext() {
+    session_.SetLogonDatabase(dir_.File("conformance.db"));
+    session_.ExecuteDirect("PRAGMA synchronous = OFF");
+  }
+
+  TCustomConnection& Connection() override { return session_; }
+  TCustomQuery* NewQuery(TComponent& owner) override {
+    auto* query = MakeOwned<TOracleDataSet>(owner);
+    query->SetSession(&session_);
+    return query;
+  }
+  TlxTextDataSetLink* NewTextLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomTextDOALink* link = make ? static_cast<TlxCustomTextDOALink*>(MakeOwned<TlxMakeTextDOALink>(owner))
+                                      : MakeOwned<TlxTextDOALink>(owner);
+    link->SetOracleDataSet(static_cast<TOracleDataSet*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+  TlxWordsDataSetLink* NewWordsLink(TComponent& owner, const std::string& table, bool make) override {
+    TlxCustomWordsDOALink* link = make ? static_cast<TlxCustomWordsDOALink*>(MakeOwned<TlxMakeWordsDOALink>(owner))
+                                       : MakeOwned<TlxWordsDOALink>(owner);
+    link->SetOracleDataSet(static_cast<TOracleDataSet*>(NewQuery(owner)));
+    link->SetTableName(table);
+    return link;
+  }
+
+ private:
+  TempDir dir_;
+  TOracleSession session_;
+};
+
 }  // namespace
 
 std::string ADOSQLiteConnectionString(const std::string& database_file) {
@@ -422,6 +532,9 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"IBO", [] { return std::make_unique<TIBOContext>(); }},
       {"ADOSQLite", [] { return std::make_unique<TADOSQLiteContext>(); }},
       {"ADOPostgreSQL", [] { return std::make_unique<TADOPGContext>(); }},
+      {"DBXSQLite", [] { return std::make_unique<TDBXContext>("SQLite"); }},
+      {"DBXPostgreSQL", [] { return std::make_unique<TDBXContext>("PostgreSQL"); }},
+      {"DOA", [] { return std::make_unique<TDOAContext>(); }},
   };
   return entries;
 }

@@ -144,6 +144,8 @@ TFieldType SqliteFieldType(const std::string& declared, int& size) {
       {"TIMESTAMP", TFieldType::ftDateTime},  {"BLOB", TFieldType::ftBlob},
       {"BYTES", TFieldType::ftBytes},         {"BINARY", TFieldType::ftBytes},
       {"VARBINARY", TFieldType::ftBytes},
+      // Oracle's long types, which SQLite's own rules would read as numbers.
+      {"LONG RAW", TFieldType::ftBlob},       {"LONG", TFieldType::ftMemo},
   };
   for (const Entry& e : exact) {
     if (t == e.name) {
