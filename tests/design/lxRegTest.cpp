@@ -205,10 +205,8 @@ TEST(DesignPackages, AllPackagesTogetherMakeOnePagePerName) {
     EXPECT_TRUE(pages.insert(entry.Page).second) << entry.Page;
   }
   EXPECT_EQ(pages, (std::set<std::string>{"Lexhound2", "SQLite", "FlashFiler Client", "DBISAM", "Advantage",
-                                          "DBExpress",
-                                          "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers", "SSI", "Apollo",
-                                          "ODBCExpress",
-                                          "ADO"}));
+                                          "DBExpress", "PostgreSQL", "InterBase", "Data Access", "LH2 Drivers",
+                                          "SSI", "Apollo", "ODBCExpress", "ADO"}));
   for (const TPaletteEntry& entry : LoadedRegistry().Pages()) {
     if (entry.Page == "SQLite") {
       EXPECT_EQ(entry.Classes.size(), 9u);  // both SQLite drivers
