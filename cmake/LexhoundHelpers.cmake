@@ -12,6 +12,11 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(lexhound_options INTERFACE -Wno-restrict)
 endif()
+# A unity build compiles the sources of a target as files included into one, where g++ takes a class
+# with a member of a type from the file's anonymous namespace for one declared in a header.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(lexhound_options INTERFACE -Wno-subobject-linkage)
+endif()
 if(LEXHOUND_SANITIZE)
   target_compile_options(lexhound_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

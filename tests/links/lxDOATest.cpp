@@ -22,14 +22,6 @@
 namespace lexhound::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines LinesOf(const TStrings& sql) {
-  Lines lines;
-  for (int i = 0; i < sql.Count(); ++i) lines.push_back(sql.Get(i));
-  return lines;
-}
-
 class DOADriver : public ::testing::Test {
  protected:
   void SetUp() override {

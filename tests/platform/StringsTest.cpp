@@ -6,17 +6,13 @@
 
 #include "platform/Exception.h"
 #include "platform/Strings.h"
+#include "support/TestSupport.h"
 
 namespace lexhound {
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines LinesOf(const TStrings& list) {
-  Lines lines;
-  for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
-  return lines;
-}
+using test::Lines;
+using test::LinesOf;
 
 void Fill(TStringList& list, const Lines& lines) {
   for (const auto& line : lines) list.Add(line);

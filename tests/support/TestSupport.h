@@ -2,8 +2,19 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "platform/Strings.h"
 
 namespace lexhound::test {
+
+// The lines of a string list, to compare with the lines expected.
+using Lines = std::vector<std::string>;
+inline Lines LinesOf(const TStrings& list) {
+  Lines lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
 
 // A fresh folder under the system's temporary directory, removed with everything in it on destruction.
 class TempDir {
