@@ -18,11 +18,7 @@ namespace {
 class IBOQuery : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FbFolder().empty()) {
-      if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr)
-        FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";
-      GTEST_SKIP() << "no Firebird test folder configured (set LEXHOUND_FB)";
-    }
+    LEXHOUND_REQUIRE_FB();
     static int counter = 0;
     file_ = FbFolder() + "/lxibo_" + std::to_string(::getpid()) + "_" + std::to_string(++counter) + ".fdb";
     std::remove(file_.c_str());

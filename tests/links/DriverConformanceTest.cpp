@@ -234,12 +234,7 @@ class IndexRig {
   void Updating(const std::function<void(TlxTextDataSetLink&, TlxUpdate&)>& work) {
     TComponent owner;
     TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", false);
-    auto* update = MakeOwned<TlxUpdate>(owner);
-    update->SetTextLink(text);
-    update->SetWordsLink(context_->NewWordsLink(owner, "words", false));
-    update->SetCache(MakeOwned<TlxCache>(owner));
-    update->Initialize();
-    work(*text, *update);
+    work(*text, *NewUpdater(owner, text, context_->NewWordsLink(owner, "words", false)));
   }
 
   void Write(const std::string& sql, const Doc& d) {
@@ -580,32 +575,13 @@ TEST(DriverUpdates, EditsThroughAnUpdaterAwareServerQueryKeepTheIndexCurrent) {
   TDriverContext& context = server.Context();
   auto* docs = MakeOwned<TlxPGQuery>(owner);
   docs->SetConnection(&dynamic_cast<TPGConnection&>(context.Connection()));
-  auto* edits = MakeOwned<TUpdateSQL>(owner);
-  edits->InsertSQL().SetText("INSERT INTO docs VALUES (:id, :title, :body)");
-  edits->ModifySQL().SetText("UPDATE docs SET title = :title, body = :body WHERE id = :OLD_id");
-  edits->DeleteSQL().SetText("DELETE FROM docs WHERE id = :OLD_id");
-  docs->SetUpdateObject(edits);
+  docs->SetUpdateObject(NewDocsUpdateSQL(owner));
   auto* text = MakeOwned<TlxTextPGLink>(owner);
   text->SetPGQuery(docs);
   text->SetTableName("docs");
-  auto* update = MakeOwned<TlxUpdate>(owner);
-  update->SetTextLink(text);
-  update->SetWordsLink(context.NewWordsLink(owner, "words", false));
-  update->SetCache(MakeOwned<TlxCache>(owner));
-  update->Initialize();
-  docs->SetUpdater(update);
+  docs->SetUpdater(NewUpdater(owner, text, context.NewWordsLink(owner, "words", false)));
 
-  ASSERT_TRUE(text->GotoLocation(2));
-  docs->Edit();
-  docs->FieldByName("title")->SetAsString("Sailing boat");
-  docs->Post();
-  docs->Append();
-  docs->FieldByName("id")->SetAsInteger(2000);
-  docs->FieldByName("title")->SetAsString("Zebra crossing");
-  docs->FieldByName("body")->SetAsString("A zebra and a horse");
-  docs->Post();
-  ASSERT_TRUE(text->GotoLocation(3));
-  docs->Delete();
+  EditInsertDelete(*docs, *text, "Sailing boat", 2000);
 
   EXPECT_EQ(server.Search("boat", TSearchLogic::slAnd), (Hits{2}));
   EXPECT_EQ(server.Search("sailing ship", TSearchLogic::slPhrase), Hits{});

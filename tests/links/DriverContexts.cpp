@@ -1,5 +1,6 @@
 #include "links/DriverContexts.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +30,7 @@
 #include "drivers/lxPG/lxPG.h"
 #include "drivers/lxSQLite/lxSQLite.h"
 #include "drivers/lxSQLiteSQL/lxSQLiteSQL.h"
+#include "engine/lxCache.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
@@ -537,6 +539,37 @@ const std::vector<TDriverEntry>& DriverEntries() {
       {"DOA", [] { return std::make_unique<TDOAContext>(); }},
   };
   return entries;
+}
+
+TUpdateSQL* NewDocsUpdateSQL(TComponent& owner) {
+  auto* edits = MakeOwned<TUpdateSQL>(owner);
+  edits->InsertSQL().SetText("INSERT INTO docs VALUES (:id, :title, :body)");
+  edits->ModifySQL().SetText("UPDATE docs SET title = :title, body = :body WHERE id = :OLD_id");
+  edits->DeleteSQL().SetText("DELETE FROM docs WHERE id = :OLD_id");
+  return edits;
+}
+
+TlxUpdate* NewUpdater(TComponent& owner, TlxTextDataSetLink* text, TlxWordsDataSetLink* words) {
+  auto* update = MakeOwned<TlxUpdate>(owner);
+  update->SetTextLink(text);
+  update->SetWordsLink(words);
+  update->SetCache(MakeOwned<TlxCache>(owner));
+  update->Initialize();
+  return update;
+}
+
+void EditInsertDelete(TDataSet& docs, TlxTextDataSetLink& text, const std::string& title, std::int32_t new_id) {
+  ASSERT_TRUE(text.GotoLocation(2));
+  docs.Edit();
+  docs.FieldByName("title")->SetAsString(title);
+  docs.Post();
+  docs.Append();
+  docs.FieldByName("id")->SetAsInteger(new_id);
+  docs.FieldByName("title")->SetAsString("Zebra crossing");
+  docs.FieldByName("body")->SetAsString("A zebra and a horse");
+  docs.Post();
+  ASSERT_TRUE(text.GotoLocation(3));
+  docs.Delete();
 }
 
 }  // namespace lexhound::test

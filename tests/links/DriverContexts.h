@@ -5,6 +5,7 @@
 // data layer's queries, independently of the links under test. A driver joins the suite by adding one
 // entry to DriverEntries().
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,5 +53,14 @@ std::string ADOSQLiteConnectionString(const std::string& database_file);
 // `pg` is a libpq connection string of the form scripts/pg-cluster prints; `options` go to the
 // server as libpq's options do ("-c search_path=x").
 std::string ADOPostgreSQLConnectionString(const std::string& pg, const std::string& options = "");
+
+// The update object of an application's query over the suite's table docs (id, title, body).
+TUpdateSQL* NewDocsUpdateSQL(TComponent& owner);
+// An updater over `text` and `words`, with a cache, initialised.
+TlxUpdate* NewUpdater(TComponent& owner, TlxTextDataSetLink* text, TlxWordsDataSetLink* words);
+// The changes an application makes through the updater-aware `docs` over the suite's table, positioned
+// by `text`: record 2 retitled `title`, record `new_id` inserted ("Zebra crossing", "A zebra and a
+// horse"), record 3 deleted.
+void EditInsertDelete(TDataSet& docs, TlxTextDataSetLink& text, const std::string& title, std::int32_t new_id);
 
 }  // namespace lexhound::test

@@ -201,11 +201,7 @@ TEST_F(DOADriver, SearchThenUpdateOnOneWordsLinkRebuildsTheFindWithTheRowId) {
   const std::size_t searched = finds.size();
 
   TlxCustomTextDOALink& text = TextLink(owner, false);
-  auto* update = MakeOwned<TlxUpdate>(owner);
-  update->SetTextLink(&text);
-  update->SetWordsLink(&words);
-  update->SetCache(MakeOwned<TlxCache>(owner));
-  update->Initialize();
+  TlxUpdate* update = NewUpdater(owner, &text, &words);
   ASSERT_TRUE(text.GotoLocation(2));
   update->BeforeEdit();
   Exec("UPDATE docs SET body = 'A ship crossed the grey lake' WHERE id = 2");
@@ -277,26 +273,11 @@ TEST_F(DOADriver, OracleDataSetKeepsTheIndexCurrentThroughInsertEditDeleteAndCan
   text->SetTableName("docs");
   // SQLite names the ROWID of a table with an INTEGER PRIMARY KEY after the key: it is named here.
   text->Params().SetValues("QryGoto", "SELECT ROWID AS ROWID, * FROM %T WHERE %I = :Location");
-  auto* update = MakeOwned<TlxUpdate>(owner);
-  update->SetTextLink(text);
-  update->SetWordsLink(&WordsLink(owner, false));
-  update->SetCache(MakeOwned<TlxCache>(owner));
-  update->Initialize();
-  docs->SetUpdater(update);
+  docs->SetUpdater(NewUpdater(owner, text, &WordsLink(owner, false)));
   int updates = 0;
   docs->AfterUpdate() = [&updates](TObject*) { ++updates; };
 
-  ASSERT_TRUE(text->GotoLocation(2));
-  docs->Edit();
-  docs->FieldByName("title")->SetAsString("Rowing boat");
-  docs->Post();
-  docs->Append();
-  docs->FieldByName("id")->SetAsInteger(20);
-  docs->FieldByName("title")->SetAsString("Zebra crossing");
-  docs->FieldByName("body")->SetAsString("A zebra and a horse");
-  docs->Post();
-  ASSERT_TRUE(text->GotoLocation(3));
-  docs->Delete();
+  EditInsertDelete(*docs, *text, "Rowing boat", 20);
   ASSERT_TRUE(text->GotoLocation(1));
   docs->Edit();
   docs->FieldByName("body")->SetAsString("Nothing of the kind");

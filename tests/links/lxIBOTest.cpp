@@ -29,11 +29,7 @@ using Hits = std::vector<std::int32_t>;
 class IBODriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FbFolder().empty()) {
-      if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr)
-        FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";
-      GTEST_SKIP() << "no Firebird test folder configured (set LEXHOUND_FB)";
-    }
+    LEXHOUND_REQUIRE_FB();
     for (const TDriverEntry& entry : DriverEntries())
       if (entry.name == "IBO") context_ = entry.open();
     ASSERT_NE(context_, nullptr);
@@ -393,35 +389,16 @@ TEST_F(IBODriver, TheUpdaterAwareQueryKeepsTheIndexCurrentThroughEveryChange) {
   auto* docs = MakeOwned<TlxIBOQuery>(owner);
   docs->SetDatabase(&Database());
   docs->SetRequestLive(true);
-  auto* edits = MakeOwned<TUpdateSQL>(owner);
-  edits->InsertSQL().SetText("INSERT INTO docs VALUES (:id, :title, :body)");
-  edits->ModifySQL().SetText("UPDATE docs SET title = :title, body = :body WHERE id = :OLD_id");
-  edits->DeleteSQL().SetText("DELETE FROM docs WHERE id = :OLD_id");
-  docs->SetUpdateObject(edits);
+  docs->SetUpdateObject(NewDocsUpdateSQL(owner));
   auto* text = MakeOwned<TlxTextIBOLink>(owner);
   text->SetIBOQuery(docs);
   text->SetTableName("docs");
-  auto* update = MakeOwned<TlxUpdate>(owner);
-  update->SetTextLink(text);
   TlxCustomWordsIBOLink& words = WordsLink(owner, false);
-  update->SetWordsLink(&words);
-  update->SetCache(MakeOwned<TlxCache>(owner));
-  update->Initialize();
-  docs->SetUpdater(update);
+  docs->SetUpdater(NewUpdater(owner, text, &words));
   int updates = 0;
   docs->AfterUpdate() = [&updates](TObject*) { ++updates; };
 
-  ASSERT_TRUE(text->GotoLocation(2));
-  docs->Edit();
-  docs->FieldByName("title")->SetAsString("Sailing boat");
-  docs->Post();
-  docs->Append();
-  docs->FieldByName("id")->SetAsInteger(2000);
-  docs->FieldByName("title")->SetAsString("Zebra crossing");
-  docs->FieldByName("body")->SetAsString("A zebra and a horse");
-  docs->Post();
-  ASSERT_TRUE(text->GotoLocation(3));
-  docs->Delete();
+  EditInsertDelete(*docs, *text, "Sailing boat", 2000);
   // A cancelled edit changes neither the record nor the index.
   ASSERT_TRUE(text->GotoLocation(4));
   docs->Edit();

@@ -21,11 +21,7 @@ namespace {
 class IBXDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (FbFolder().empty()) {
-      if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr)
-        FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";
-      GTEST_SKIP() << "no Firebird test folder configured (set LEXHOUND_FB)";
-    }
+    LEXHOUND_REQUIRE_FB();
     for (const TDriverEntry& entry : DriverEntries())
       if (entry.name == "IBX") context_ = entry.open();
     ASSERT_NE(context_, nullptr);

@@ -55,3 +55,11 @@ std::string TestDataPath(const std::string& name);
       FAIL() << "LEXHOUND_PG is not set although LEXHOUND_REQUIRE_PG is";              \
     GTEST_SKIP() << "no PostgreSQL server configured (set LEXHOUND_PG)";               \
   }
+
+// Opens a Firebird test: skips when no folder is configured, or fails when LEXHOUND_REQUIRE_FB is set.
+#define LEXHOUND_REQUIRE_FB()                                                            \
+  if (::lexhound::test::FbFolder().empty()) {                                            \
+    if (std::getenv("LEXHOUND_REQUIRE_FB") != nullptr)                                   \
+      FAIL() << "LEXHOUND_FB is not set although LEXHOUND_REQUIRE_FB is";                \
+    GTEST_SKIP() << "no Firebird test folder configured (set LEXHOUND_FB)";              \
+  }
