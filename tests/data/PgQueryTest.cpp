@@ -115,14 +115,18 @@ TEST_F(PgQuery, ServerErrorsCarryTheirMessageAndSqlState) {
   TPGQuery q;
   q.SetConnection(&conn_);
   q.SQL().SetText("SELECT * FROM missing_table");
-  try {
-    q.Open();
-    FAIL() << "no error";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.SQLState(), "42P01");
-    EXPECT_NE(std::string(e.what()).find("missing_table"), std::string::npos);
+  // The server prepares a statement with its first run: a text it rejects fails there, and again
+  // the same way (it was never prepared).
+  for (int run = 1; run <= 2; ++run) {
+    try {
+      q.Open();
+      FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.SQLState(), "42P01") << run;
+      EXPECT_NE(std::string(e.what()).find("missing_table"), std::string::npos);
+    }
+    EXPECT_FALSE(q.Active());
   }
-  EXPECT_FALSE(q.Active());
   TPGConnection bad;
   bad.SetConnectionString("host=/nonexistent-folder dbname=none");
   EXPECT_THROW(bad.Open(), EDatabaseError);
@@ -190,7 +194,7 @@ TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
   q.FieldDefs().Update();
   EXPECT_EQ(trace.Sent("Execute"), 0) << "describing runs nothing";
   EXPECT_EQ(trace.Sent("Parse"), 1);
-  EXPECT_EQ(trace.Exchanges(), 2) << "prepare, describe; the second description is known";
+  EXPECT_EQ(trace.Exchanges(), 1) << "prepared and described at once; the second description is known";
 
   const int before = trace.Exchanges();
   for (int i = 1; i <= 10; ++i) {
@@ -216,7 +220,7 @@ TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
   }
   EXPECT_EQ(trace.Sent("Parse"), 2) << "the modify statement is prepared once";
   EXPECT_EQ(trace.Sent("Query"), 0) << "nothing deallocated, no cursor";
-  EXPECT_EQ(trace.Exchanges() - before, 11 + 1 + 3 * 2);
+  EXPECT_EQ(trace.Exchanges() - before, 11 + 3 * 2) << "the modify statement prepared with its first run";
   EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 3);
 
   // The server forgets a connection's prepared statements when it closes; so does the connection.
@@ -373,6 +377,32 @@ TEST_F(PgPipeline, AFailureSurfacesAtTheNextSynchronisationPoint) {
     conn_.Flush();  // reported once
     EXPECT_EQ(Rows(), 1);
   }
+}
+
+// A queued statement whose text the server rejects fails at the synchronisation point, and again
+// the same way when queued once more; the statements queued with it are not kept.
+TEST_F(PgPipeline, AStatementTheServerCannotPrepareFailsEachTimeItIsQueued) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  SetUpTable(conninfo);
+  TPGQuery bad;
+  bad.SetConnection(&conn_);
+  bad.SQL().SetText("INSERT INTO missing_table VALUES (:n)");
+  bad.SetPipelined(true);
+  for (int run = 1; run <= 2; ++run) {
+    Insert("w" + std::to_string(run));
+    bad.ParamByName("n").SetAsInteger(run);
+    bad.ExecSQL();
+    try {
+      conn_.Flush();
+      FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.SQLState(), "42P01") << run;
+    }
+    EXPECT_EQ(Rows(), 0);
+  }
+  Insert("kept");
+  conn_.Flush();
+  EXPECT_EQ(Rows(), 1);
 }
 
 // Within a transaction a queued failure aborts it: commit raises it, and the transaction can then

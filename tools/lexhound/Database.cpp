@@ -50,12 +50,16 @@ TColumn TIndexDatabase::Column(const std::string& table, const std::string& name
   throw TCliError("field '" + name + "' not found in table '" + table + "'");
 }
 
-bool TIndexDatabase::IsWordsTable(const std::string& table) {
+namespace {
+bool HasWordsColumns(const std::vector<TColumn>& columns) {
   int found = 0;
-  for (const TColumn& column : Columns(table))
+  for (const TColumn& column : columns)
     for (const char* name : {"lxWord", "lxCount", "lxSize", "lxBlob"}) found += SameName(column.name, name);
   return found == 4;
 }
+}  // namespace
+
+bool TIndexDatabase::IsWordsTable(const std::string& table) { return HasWordsColumns(Columns(table)); }
 
 void TIndexDatabase::RequireTable(const std::string& table) {
   if (table.empty()) throw TCliError("missing option --table");
@@ -63,10 +67,12 @@ void TIndexDatabase::RequireTable(const std::string& table) {
 }
 
 void TIndexDatabase::RequireIndex(const std::string& words, const std::string& table) {
-  if (!TableExists(words))
+  // One look at the catalog: a table that does not exist has no columns.
+  const std::vector<TColumn> columns = Columns(words);
+  if (columns.empty())
     throw TCliError("table '" + table + "' has no index: words table '" + words +
                     "' not found (run lexhound make)");
-  if (!IsWordsTable(words)) throw TCliError("table '" + words + "' is not a Lexhound words table");
+  if (!HasWordsColumns(columns)) throw TCliError("table '" + words + "' is not a Lexhound words table");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/DBError.h"
+#include "platform/Cleanup.h"
 #include "data/pg/Query.h"
 #include "drivers/lxPG/lxPG.h"
 
@@ -115,8 +116,10 @@ std::int64_t TPGServerDatabase::TableBytes(const std::string& table) {
 }
 
 void TPGServerDatabase::BeginReading() {
+  // Only the read transaction: a write transaction under it would fail where another writer got first.
+  connection_->SetIsolation(TPGConnection::TIsolation::ilRepeatableRead);
+  TFinally back([this] { connection_->SetIsolation(TPGConnection::TIsolation::ilServerDefault); });
   TIndexDatabase::BeginReading();
-  Execute("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
 }
 
 void TPGServerDatabase::LockRecord(const std::string& table, const std::string& key_field, std::int64_t key) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -252,6 +254,38 @@ class TPGServerRows : public TRowSource {
   std::vector<TFieldDef> columns_;
 };
 
+// The answer to `run` (a blocking libpq call on `prepared`). A statement the server does not hold yet
+// is prepared in the same exchange, the command going out by `send` (its sending form).
+TPGResultPtr RunPrepared(TPGConnection& owner, TPGPrepared& prepared, const std::function<PGresult*(PGconn*)>& run,
+                         const std::function<int(PGconn*)>& send) {
+  PGconn* conn = owner.Handle();
+  if (prepared.on_server) return CheckResult(conn, run(conn));
+  if (PQenterPipelineMode(conn) != 1) throw ServerError(conn, nullptr);
+  const bool sent = PQsendPrepare(conn, prepared.name.c_str(), prepared.sql.c_str(), prepared.param_count,
+                                  nullptr) == 1 &&
+                    send(conn) == 1;
+  std::optional<EDatabaseError> send_failure;
+  if (!sent) send_failure = ServerError(conn, nullptr);
+  // The preparation's answer, then the command's (none for a command that could not be sent).
+  std::vector<TPGResultPtr> answers;
+  if (PQpipelineSync(conn) == 1) {
+    for (;;) {
+      TPGResultPtr r(PQgetResult(conn));
+      if (r == nullptr) {
+        if (PQstatus(conn) == CONNECTION_BAD) break;
+        continue;
+      }
+      if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+      answers.push_back(std::move(r));
+    }
+  }
+  PQexitPipelineMode(conn);
+  prepared.on_server = !answers.empty() && PQresultStatus(answers[0].get()) == PGRES_COMMAND_OK;
+  if (!prepared.on_server) throw ServerError(conn, answers.empty() ? nullptr : answers[0].get());
+  if (answers.size() < 2) throw send_failure.value_or(ServerError(conn, nullptr));
+  return CheckResult(conn, answers[1].release());
+}
+
 class TPGStatement : public TStatement {
  public:
   TPGStatement(TPGConnection& owner, std::shared_ptr<TPGPrepared> prepared)
@@ -267,7 +301,7 @@ class TPGStatement : public TStatement {
   }
   std::int64_t ExecuteQueued() override {
     PGFaultPoint(TFaultPoint::fpStep);
-    owner_.Queue(*prepared_, params_);
+    owner_.Queue(prepared_, params_);
     return -1;
   }
   std::unique_ptr<TRowSource> Open(TCursorLocation location) override {
@@ -276,8 +310,10 @@ class TPGStatement : public TStatement {
   }
   std::vector<TFieldDef> Describe() override {
     if (!prepared_->columns) {
-      PGconn* conn = owner_.Handle();
-      TPGResultPtr r = CheckResult(conn, PQdescribePrepared(conn, prepared_->name.c_str()));
+      const char* name = prepared_->name.c_str();
+      TPGResultPtr r = RunPrepared(
+          owner_, *prepared_, [name](PGconn* conn) { return PQdescribePrepared(conn, name); },
+          [name](PGconn* conn) { return PQsendDescribePrepared(conn, name); });
       prepared_->columns = ColumnDefs(r.get());
     }
     return *prepared_->columns;
@@ -285,11 +321,18 @@ class TPGStatement : public TStatement {
 
  private:
   TPGResultPtr Run() {
-    PGconn* conn = owner_.Handle();
     PGFaultPoint(TFaultPoint::fpStep);
-    return CheckResult(conn,
-                       PQexecPrepared(conn, prepared_->name.c_str(), params_.Count(), params_.values.data(),
-                                      params_.lengths.data(), params_.formats.data(), 0));
+    const char* name = prepared_->name.c_str();
+    return RunPrepared(
+        owner_, *prepared_,
+        [this, name](PGconn* conn) {
+          return PQexecPrepared(conn, name, params_.Count(), params_.values.data(), params_.lengths.data(),
+                                params_.formats.data(), 0);
+        },
+        [this, name](PGconn* conn) {
+          return PQsendQueryPrepared(conn, name, params_.Count(), params_.values.data(), params_.lengths.data(),
+                                     params_.formats.data(), 0);
+        });
   }
 
   TPGConnection& owner_;
@@ -382,7 +425,9 @@ void TPGConnection::Flush() {
 void TPGConnection::StartTransaction() {
   Flush();
   if (InTransaction()) throw EDatabaseError("A transaction is already active");
-  ExecuteDirect("BEGIN");
+  static constexpr const char* kBegin[] = {"BEGIN", "BEGIN ISOLATION LEVEL READ COMMITTED",
+                                           "BEGIN ISOLATION LEVEL REPEATABLE READ", "BEGIN ISOLATION LEVEL SERIALIZABLE"};
+  ExecuteDirect(kBegin[static_cast<std::size_t>(isolation_)]);
 }
 
 void TPGConnection::Commit() {
@@ -419,17 +464,16 @@ std::unique_ptr<detail::TStatement> TPGConnection::PrepareStatement(const std::s
 
 std::shared_ptr<detail::TPGPrepared> TPGConnection::Prepared(const std::string& sql, int param_count) {
   CheckNoNul(sql);
-  PGconn* conn = Handle();
+  SetConnected(true);
   if (auto it = prepared_by_text_.find(sql); it != prepared_by_text_.end()) {
     prepared_.splice(prepared_.begin(), prepared_, it->second);
     return *it->second;
   }
+  detail::PGFaultPoint(TFaultPoint::fpPrepare);
   auto prepared = std::make_shared<detail::TPGPrepared>();
   prepared->name = NewName("lexhound_stmt_");
   prepared->sql = sql;
   prepared->param_count = param_count;
-  detail::PGFaultPoint(TFaultPoint::fpPrepare);
-  detail::CheckResult(conn, PQprepare(conn, prepared->name.c_str(), sql.c_str(), param_count, nullptr));
   prepared_.push_front(prepared);
   prepared_by_text_[sql] = prepared_.begin();
   ForgetUnusedPrepared();
@@ -440,7 +484,7 @@ void TPGConnection::ForgetUnusedPrepared() {
   for (auto it = prepared_.end(); prepared_.size() > kPreparedLimit && it != prepared_.begin();) {
     --it;
     if (it->use_count() > 1) continue;
-    ExecuteDirect("DEALLOCATE " + (*it)->name);
+    if ((*it)->on_server) ExecuteDirect("DEALLOCATE " + (*it)->name);
     prepared_by_text_.erase((*it)->sql);
     it = prepared_.erase(it);
   }
@@ -456,21 +500,29 @@ std::string TPGConnection::CatalogSQL(TCatalogList which) const {
          "WHERE i.indrelid = pg_catalog.to_regclass($1) ORDER BY c.relname";
 }
 
-void TPGConnection::Queue(const detail::TPGPrepared& prepared, const detail::TPGParams& params) {
+void TPGConnection::Queue(const std::shared_ptr<detail::TPGPrepared>& prepared, const detail::TPGParams& params) {
   SetConnected(true);
   if (!pipelining_) {
     pipeline_in_transaction_ = PQtransactionStatus(conn_) != PQTRANS_IDLE;
     if (PQenterPipelineMode(conn_) != 1) throw detail::ServerError(conn_, nullptr);
     pipelining_ = true;
   }
-  if (PQsendQueryPrepared(conn_, prepared.name.c_str(), params.Count(), params.values.data(),
+  if (!prepared->on_server) {
+    if (PQsendPrepare(conn_, prepared->name.c_str(), prepared->sql.c_str(), prepared->param_count, nullptr) != 1)
+      throw detail::ServerError(conn_, nullptr);
+    // Taken back if the server does not prepare it (see CollectAnswers).
+    prepared->on_server = true;
+    sent_.push_back(prepared);
+  }
+  if (PQsendQueryPrepared(conn_, prepared->name.c_str(), params.Count(), params.values.data(),
                           params.lengths.data(), params.formats.data(), 0) != 1)
     throw detail::ServerError(conn_, nullptr);
-  if (++queued_ >= kPipelineBatch) CollectAnswers();
+  sent_.push_back(nullptr);
+  if (sent_.size() >= kPipelineBatch) CollectAnswers();
 }
 
 void TPGConnection::CollectAnswers() {
-  queued_ = 0;
+  std::deque<std::shared_ptr<detail::TPGPrepared>> sent = std::exchange(sent_, {});
   if (PQpipelineSync(conn_) != 1) throw detail::ServerError(conn_, nullptr);
   std::optional<EDatabaseError> failure;
   for (;;) {
@@ -485,6 +537,12 @@ void TPGConnection::CollectAnswers() {
     }
     const ExecStatusType status = PQresultStatus(r.get());
     if (status == PGRES_PIPELINE_SYNC) break;
+    // One answer per statement sent, in order: a preparation that failed, or was not run after an
+    // earlier failure, left no statement on the server.
+    if (!sent.empty()) {
+      if (sent.front() != nullptr && status != PGRES_COMMAND_OK) sent.front()->on_server = false;
+      sent.pop_front();
+    }
     // Statements after a failure until the sync are not run (PGRES_PIPELINE_ABORTED): the first
     // failure speaks for them.
     if (status == PGRES_FATAL_ERROR && !failure) failure = detail::ServerError(conn_, r.get());
@@ -495,7 +553,7 @@ void TPGConnection::CollectAnswers() {
 void TPGConnection::Synchronise(bool report) {
   if (!pipelining_ || conn_ == nullptr) return;
   std::optional<EDatabaseError> failure;
-  if (queued_ > 0) {
+  if (!sent_.empty()) {
     try {
       CollectAnswers();
     } catch (const EDatabaseError& e) {

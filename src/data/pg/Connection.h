@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ class TPGConnection : public TCustomConnection {
   static constexpr std::size_t kPreparedLimit = 256;
   static constexpr int kPipelineBatch = 1024;
 
+  // How the transactions that StartTransaction begins see other transactions' writes.
+  enum class TIsolation : std::uint8_t { ilServerDefault, ilReadCommitted, ilRepeatableRead, ilSerializable };
+
   explicit TPGConnection(TComponent* owner = nullptr);
   ~TPGConnection() override;
 
@@ -49,6 +53,9 @@ class TPGConnection : public TCustomConnection {
   // Disconnecting is a synchronisation point: a failure of a queued statement raises and leaves the
   // connection open.
   void SetConnected(bool value) override;
+  // Given with the BEGIN of the transactions begun from now on.
+  TIsolation Isolation() const { return isolation_; }
+  void SetIsolation(TIsolation value) { isolation_ = value; }
   void StartTransaction() override;
   // Raises also when the server ends the transaction by rolling it back because one of its
   // statements failed.
@@ -74,13 +81,14 @@ class TPGConnection : public TCustomConnection {
   friend class detail::TPGStatement;
   friend class detail::TPGServerRows;
 
-  // The prepared statement of `sql`, preparing it when new.
+  // The prepared statement of `sql` (the server prepares it with its first use).
   std::shared_ptr<detail::TPGPrepared> Prepared(const std::string& sql, int param_count);
   void ForgetUnusedPrepared();
   // ExecuteDirect without its fault point, for rolling back.
   std::int64_t Execute(const std::string& sql);
-  // Sends one execution of `prepared` in pipeline mode.
-  void Queue(const detail::TPGPrepared& prepared, const detail::TPGParams& params);
+  // Sends one execution of `prepared` in pipeline mode (its preparation first when the server does not
+  // hold it yet).
+  void Queue(const std::shared_ptr<detail::TPGPrepared>& prepared, const detail::TPGParams& params);
   // Marks the end of the queued statements and reads their answers; raises the first failure.
   void CollectAnswers();
   // Leaves pipeline mode after collecting the answers owed; raises the first failure when `report`.
@@ -89,6 +97,7 @@ class TPGConnection : public TCustomConnection {
   void CloseCursor(const std::string& name);
 
   std::string connection_string_;
+  TIsolation isolation_ = TIsolation::ilServerDefault;
   pg_conn* conn_ = nullptr;
   std::uint64_t names_ = 0;
   // Most recently used first.
@@ -96,7 +105,9 @@ class TPGConnection : public TCustomConnection {
   std::unordered_map<std::string, std::list<std::shared_ptr<detail::TPGPrepared>>::iterator>
       prepared_by_text_;
   bool pipelining_ = false;
-  int queued_ = 0;  // statements sent since the last sync
+  // What was sent since the last sync, one entry per answer owed: the statement being prepared, or
+  // null for an execution.
+  std::deque<std::shared_ptr<detail::TPGPrepared>> sent_;
   bool pipeline_in_transaction_ = false;
   std::vector<std::string> cursors_to_close_;
 };

@@ -37,11 +37,12 @@ inline void PGFaultPoint(TFaultPoint point) {
 }
 
 // A statement prepared on the server under `name`: one per statement text and connection, shared by
-// the queries that run that text.
+// the queries that run that text. The server prepares it with its first use, in the same exchange.
 struct TPGPrepared {
   std::string name;
   std::string sql;
   int param_count = 0;
+  bool on_server = false;
   std::optional<std::vector<TFieldDef>> columns;  // once described
 };
 
