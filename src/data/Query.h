@@ -153,6 +153,25 @@ class TCustomQuery : public TDataSet {
   virtual TCustomConnection* QueryConnection() const = 0;
 
  protected:
+  // Points `connection`, the subclass's connection member, at `value`: the result and the statement
+  // of the previous connection go, and the query hears of the new one's destruction.
+  template <class Connection>
+  void SwitchConnection(Connection*& connection, Connection* value) {
+    if (value == connection) return;
+    Close();
+    UnPrepare();
+    if (connection != nullptr) RemoveFreeNotification(connection);
+    connection = value;
+    if (connection != nullptr) FreeNotification(connection);
+  }
+  // For Notification: lets go of `connection` when `component` is that connection going away.
+  template <class Connection>
+  void DropConnection(Connection*& connection, TComponent* component, TOperation operation) {
+    if (operation != TOperation::opRemove || component != connection) return;
+    Close();
+    UnPrepare();
+    connection = nullptr;
+  }
   void Notification(TComponent* component, TOperation operation) override;
   void ConnectionClosing() override;
   void InternalOpen() override;

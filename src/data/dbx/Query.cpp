@@ -2,22 +2,11 @@
 
 namespace lexhound {
 
-void TSQLQuery::SetSQLConnection(TSQLConnection* value) {
-  if (value == connection_) return;
-  Close();
-  UnPrepare();
-  if (connection_ != nullptr) RemoveFreeNotification(connection_);
-  connection_ = value;
-  if (connection_ != nullptr) FreeNotification(connection_);
-}
+void TSQLQuery::SetSQLConnection(TSQLConnection* value) { SwitchConnection(connection_, value); }
 
 void TSQLQuery::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == connection_) {
-    Close();
-    UnPrepare();
-    connection_ = nullptr;
-  }
+  DropConnection(connection_, component, operation);
 }
 
 }  // namespace lexhound

@@ -117,22 +117,11 @@ TOracleDataSet::~TOracleDataSet() {
   if (UpdateObject() == row_id_updates_.get()) SetUpdateObject(nullptr);
 }
 
-void TOracleDataSet::SetSession(TOracleSession* value) {
-  if (value == session_) return;
-  Close();
-  UnPrepare();
-  if (session_ != nullptr) RemoveFreeNotification(session_);
-  session_ = value;
-  if (session_ != nullptr) FreeNotification(session_);
-}
+void TOracleDataSet::SetSession(TOracleSession* value) { SwitchConnection(session_, value); }
 
 void TOracleDataSet::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == session_) {
-    Close();
-    UnPrepare();
-    session_ = nullptr;
-  }
+  DropConnection(session_, component, operation);
 }
 
 void TOracleDataSet::DeclareVariable(const std::string& name, TOracleType type) {

@@ -28,11 +28,7 @@ void TFBTransaction::Notification(TComponent* component, TOperation operation) {
 
 void TFBQuery::SetConnection(TFBConnection* value) {
   if (value == database_) return;
-  Close();
-  UnPrepare();
-  if (database_ != nullptr) RemoveFreeNotification(database_);
-  database_ = value;
-  if (database_ != nullptr) FreeNotification(database_);
+  SwitchConnection(database_, value);
   ShareDatabase();
 }
 
@@ -51,13 +47,8 @@ void TFBQuery::ShareDatabase() {
 
 void TFBQuery::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
-  if (operation != TOperation::opRemove) return;
-  if (component == database_) {
-    Close();
-    UnPrepare();
-    database_ = nullptr;
-  }
-  if (component == transaction_) transaction_ = nullptr;
+  DropConnection(database_, component, operation);
+  if (operation == TOperation::opRemove && component == transaction_) transaction_ = nullptr;
 }
 
 }  // namespace lexhound

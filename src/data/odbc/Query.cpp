@@ -16,13 +16,7 @@ TCustomConnection* TADOQuery::QueryConnection() const {
   return own_connection_.get();
 }
 
-void TADOQuery::SetConnection(TADOConnection* value) {
-  if (value == connection_) return;
-  LeaveConnection();
-  if (connection_ != nullptr) RemoveFreeNotification(connection_);
-  connection_ = value;
-  if (connection_ != nullptr) FreeNotification(connection_);
-}
+void TADOQuery::SetConnection(TADOConnection* value) { SwitchConnection(connection_, value); }
 
 void TADOQuery::SetConnectionString(const std::string& value) {
   if (value == connection_string_) return;
@@ -37,10 +31,7 @@ void TADOQuery::SetConnectionString(const std::string& value) {
 
 void TADOQuery::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == connection_) {
-    LeaveConnection();
-    connection_ = nullptr;
-  }
+  DropConnection(connection_, component, operation);
 }
 
 }  // namespace lexhound

@@ -2,22 +2,11 @@
 
 namespace lexhound {
 
-void TSQLiteQuery::SetDatabase(TSQLiteDatabase* value) {
-  if (value == database_) return;
-  Close();
-  UnPrepare();
-  if (database_ != nullptr) RemoveFreeNotification(database_);
-  database_ = value;
-  if (database_ != nullptr) FreeNotification(database_);
-}
+void TSQLiteQuery::SetDatabase(TSQLiteDatabase* value) { SwitchConnection(database_, value); }
 
 void TSQLiteQuery::Notification(TComponent* component, TOperation operation) {
   TCustomQuery::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == database_) {
-    Close();
-    UnPrepare();
-    database_ = nullptr;
-  }
+  DropConnection(database_, component, operation);
 }
 
 }  // namespace lexhound
