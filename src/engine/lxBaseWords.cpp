@@ -73,11 +73,15 @@ void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
     }
     return;
   }
+  if (!WantsText(unicode ? std::string_view(unicode_text) : std::string_view(buffer, static_cast<std::size_t>(length))))
+    return;
   if (unicode)
     ProcessUpperCased<true>(unicode_text.data(), unicode_text.size());
   else
     ProcessUpperCased<false>(buffer, static_cast<std::size_t>(length));
 }
+
+bool TlxEngine::WantsText(std::string_view /*text*/) { return true; }
 
 // The tokenizer: skip delimiters, pass the run of word characters, hand on its first 40
 // characters; a text ending in delimiters ends with one call for the empty word. The text is

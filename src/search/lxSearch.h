@@ -313,6 +313,9 @@ class TlxProximitySearch : public TlxWildSearch {
   void ProcessWord(const std::string& word, bool upper_case) override;
   // Before each field of a record: phrases and windows never span fields.
   void ResetProximity() override;
+  // While locating: none once the record is found, and for a phrase only a text that holds each
+  // pair of its neighbouring words side by side.
+  bool WantsText(std::string_view text) override;
   // The expected length of a text word continuing the phrase at list entry `index`.
   void SetLocateLen(std::int32_t index);
 
@@ -334,6 +337,8 @@ class TlxProximitySearch : public TlxWildSearch {
   void ClearLocateList();
   // Reads each candidate's text and keeps or drops it.
   void VerifyCandidates();
+  // Fills phrase_pairs_ for the phrase of the locate list, where a text's bytes can tell.
+  void PreparePhrasePairs();
   // Whether the pair token of the two locate-list words could also stand for another split of
   // their joined text that may occur in the texts.
   bool PairAmbiguous();
@@ -354,6 +359,10 @@ class TlxProximitySearch : public TlxWildSearch {
   std::unordered_map<std::string, std::vector<std::int32_t>> exact_index_;
   bool has_patterns_ = false;
   bool repeated_words_ = false;
+  // The phrase's neighbouring words, which a text must hold side by side (each pair as two whole
+  // words with only delimiters between) to hold the phrase; empty when that is not to be told from
+  // its bytes (patterns, folded or replaced words, words of the application's own cutting).
+  std::vector<std::pair<std::string, std::string>> phrase_pairs_;
   bool found_ = false;
   // The phrase attempts still alive: active_[k] when the words read so far end with list[0..k-1].
   std::vector<std::uint8_t> active_;

@@ -32,6 +32,7 @@ void TlxProximitySearch::ClearLocateList() {
   shapes_count_ = -1;
   has_patterns_ = false;
   repeated_words_ = false;
+  phrase_pairs_.clear();
   active_.clear();
   next_active_.clear();
   active_count_ = 0;
@@ -156,6 +157,7 @@ void TlxProximitySearch::VerifyCandidates() {
     }
   } state_guard{this};
   if (saved_ && search_mode_ == TSearchMode::smNarrow) result_.AndBits(*saved_);
+  PreparePhrasePairs();
 
   // Entries that the search ignored (too short, omitted) do not have to be present when every
   // word is required.
@@ -197,6 +199,50 @@ void TlxProximitySearch::VerifyCandidates() {
       result_.ControlRangeEz(b, result_.Max(), false);
     }
   }
+}
+
+void TlxProximitySearch::PreparePhrasePairs() {
+  phrase_pairs_.clear();
+  const auto n = static_cast<std::int32_t>(locate_list_.size());
+  if (search_logic_ != TSearchLogic::slPhrase || n < 2) return;
+  // A text word must then equal an entry's bytes to match it, unless it was cut to the longest word
+  // length, where a longer word would match too.
+  if (has_patterns_ || international_ || matching_words_.Ansi() || OnParseWord) return;
+  const std::int64_t longest = std::min<std::int64_t>(kMaxTokenLength, words_link_->MaxWordLen());
+  for (const TLocateEntry& entry : locate_list_)
+    if (longest >= 0 && WordLength(entry.word) >= longest) return;
+  // A word that a preview handler put in place of an entry matches that entry as well.
+  bool replaced = false;
+  matching_words_.Iterate([&](TStDictNode& node, bool&) {
+    if (node.Data() == nullptr) return true;
+    const std::int32_t i = n - 1 - position_ + static_cast<TMatchingWord*>(node.Data())->QueryPosition;
+    replaced = i >= 0 && i < n && node.Name() != locate_list_[static_cast<std::size_t>(i)].word;
+    return !replaced;
+  });
+  if (replaced) return;
+  for (std::size_t k = 1; k < locate_list_.size(); ++k)
+    phrase_pairs_.emplace_back(locate_list_[k - 1].word, locate_list_[k].word);
+}
+
+bool TlxProximitySearch::WantsText(std::string_view text) {
+  if (!State().Contains(TEngineState::esLocating)) return true;
+  if (found_) return false;
+  const TCharSet& delims = DelimSet();
+  const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
+  // Whether `first` and `second` stand in `text` as two neighbouring words.
+  const auto side_by_side = [&](const std::string& first, const std::string& second) {
+    for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1)) {
+      std::size_t next = at + first.size();
+      if ((at > 0 && !is_delim(at - 1)) || next >= text.size() || !is_delim(next)) continue;
+      while (next < text.size() && is_delim(next)) ++next;
+      const std::size_t end = next + second.size();
+      if (text.compare(next, second.size(), second) == 0 && (end == text.size() || is_delim(end))) return true;
+    }
+    return false;
+  };
+  for (const auto& [first, second] : phrase_pairs_)
+    if (!side_by_side(first, second)) return false;
+  return true;
 }
 
 void TlxProximitySearch::ResetProximity() {

@@ -180,6 +180,31 @@ TEST(ProximitySearch, PhraseAndNear) {
   }
 }
 
+// A text is read word by word only where its bytes hold the phrase's neighbouring words side by side:
+// these texts hold them in every way that matters to that test, or almost do.
+TEST(ProximitySearch, APhraseIsFoundWhereverItsWordsStandSideBySide) {
+  const std::vector<Doc> docs = {
+      {1, "t", "see, full;"},          {2, "t", "foresee see full"},     {3, "t", "see fuller full see"},
+      {4, "see", "full"},               {5, "t", "SEE\nFULL"},            {6, "t", "a see b full"},
+      {7, "see full", "see full"},      {8, "t", "one two x two three"}, {9, "t", "x one two three"},
+      {10, "t", "abcdefgh abcdefghij"}, {11, "t", "seesee full"},
+  };
+  for (bool unicode : {false, true}) {
+    IndexSettings settings;
+    settings.unicode = unicode;
+    settings.word_field_size = 8;
+    SearchRig rig(docs, settings);
+    SCOPED_TRACE(unicode ? "Unicode" : "Windows-1252");
+    RunCases(rig, {
+                      {"see full", TSearchLogic::slPhrase, {1, 2, 5, 7}},
+                      {"full see", TSearchLogic::slPhrase, {3}},
+                      {"one two three", TSearchLogic::slPhrase, {9}},
+                      // Both words are cut to the words table's width, as every longer word is.
+                      {"abcdefghxy abcdefghij", TSearchLogic::slPhrase, {10}},
+                  });
+  }
+}
+
 TEST(ProximitySearch, PreviewedWordsAreLocatedUnderTheirNewSpelling) {
   // The texts hold the replacements, whose lengths differ from every query word's.
   SearchRig rig(kPhrases);
