@@ -204,7 +204,8 @@ void TlxProximitySearch::VerifyCandidates() {
 void TlxProximitySearch::PreparePhrasePairs() {
   phrase_pairs_.clear();
   const auto n = static_cast<std::int32_t>(locate_list_.size());
-  if (search_logic_ != TSearchLogic::slPhrase || n < 2) return;
+  // Candidates that the pair tokens narrowed hold each pair already: looking for it again only costs.
+  if (search_logic_ != TSearchLogic::slPhrase || n < 2 || word_pairs_) return;
   // A text word must then equal an entry's bytes to match it, unless it was cut to the longest word
   // length, where a longer word would match too.
   if (has_patterns_ || international_ || matching_words_.Ansi() || OnParseWord) return;
