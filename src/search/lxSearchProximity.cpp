@@ -209,9 +209,10 @@ void TlxProximitySearch::PreparePhrasePairs() {
   // A text word must then equal an entry's bytes to match it, unless it was cut to the longest word
   // length, where a longer word would match too.
   if (has_patterns_ || international_ || matching_words_.Ansi() || OnParseWord) return;
-  const std::int64_t longest = std::min<std::int64_t>(kMaxTokenLength, words_link_->MaxWordLen());
+  const std::int64_t width = words_link_->MaxWordLen();
+  const std::int64_t longest = width < 0 ? kMaxTokenLength : std::min<std::int64_t>(kMaxTokenLength, width);
   for (const TLocateEntry& entry : locate_list_)
-    if (longest >= 0 && WordLength(entry.word) >= longest) return;
+    if (WordLength(entry.word) >= longest) return;
   // A word that a preview handler put in place of an entry matches that entry as well.
   bool replaced = false;
   matching_words_.Iterate([&](TStDictNode& node, bool&) {

@@ -24,9 +24,10 @@ class TPGServerRows;
 // A connection to a PostgreSQL server through libpq, from a libpq connection string. Server
 // errors raise EDatabaseError with the server's message and SQLSTATE.
 //
-// Statements are prepared once per text and connection and stay prepared until the connection
-// closes (beyond the most recent kPreparedLimit texts, those that no query holds are let go), so
-// that queries and update objects that run one text again send its parameters only.
+// Statements are prepared once per text and connection, in the same exchange as their first run, and
+// stay prepared until the connection closes (beyond the most recent kPreparedLimit texts, those that
+// no query holds are let go), so that queries and update objects that run one text again send its
+// parameters only.
 //
 // Pipelining: statements queued by ExecuteQueued go out without waiting for their answers, which
 // are collected every kPipelineBatch statements and at each synchronisation point (see
