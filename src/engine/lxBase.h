@@ -277,9 +277,10 @@ class TlxEngine : public TlxBase {
   std::string ConcatWords(const std::string& first, const std::string& second) const;
   // Pairs never span fields: the text link calls this before each field.
   virtual void ResetProximity();
-  // Whether the words of `text` (upper-cased, as the word cutter reads it) can change anything for
-  // this engine: a text it needs not is skipped uncut. Every text by default.
-  virtual bool WantsText(std::string_view text);
+  // Whether `text` (upper-cased, as the word cutter reads it) must still be cut into words for this
+  // engine, which may take what it needs from the text's bytes at once, or need nothing of it. Yes by
+  // default.
+  virtual bool NeedsWords(std::string_view text);
   // The concrete engine's use of one accepted word.
   virtual void HandleWord(const std::string& word) = 0;
 

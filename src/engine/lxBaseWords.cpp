@@ -73,7 +73,7 @@ void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
     }
     return;
   }
-  if (!WantsText(unicode ? std::string_view(unicode_text) : std::string_view(buffer, static_cast<std::size_t>(length))))
+  if (!NeedsWords(unicode ? std::string_view(unicode_text) : std::string_view(buffer, static_cast<std::size_t>(length))))
     return;
   if (unicode)
     ProcessUpperCased<true>(unicode_text.data(), unicode_text.size());
@@ -81,7 +81,7 @@ void TlxEngine::ProcessPChar(char* buffer, std::int32_t length) {
     ProcessUpperCased<false>(buffer, static_cast<std::size_t>(length));
 }
 
-bool TlxEngine::WantsText(std::string_view /*text*/) { return true; }
+bool TlxEngine::NeedsWords(std::string_view /*text*/) { return true; }
 
 // The tokenizer: skip delimiters, pass the run of word characters, hand on its first 40
 // characters; a text ending in delimiters ends with one call for the empty word. The text is

@@ -126,13 +126,26 @@ void TlxRankSearch::ProcessWord(const std::string& word, bool upper_case) {
 
 std::int32_t TlxRankSearch::Score(bool distinct) {
   rank_shapes_.Clear();
-  matching_words_.Iterate([this](TStDictNode& node, bool&) {
+  counted_words_.clear();
+  bool by_bytes = !OnRankWord && !matching_words_.Ansi();
+  matching_words_.Iterate([&](TStDictNode& node, bool&) {
     rank_shapes_.Add(node.Name());
-    if (node.Data() != nullptr) static_cast<TMatchingWord*>(node.Data())->Score = 0;
+    auto* rec = static_cast<TMatchingWord*>(node.Data());
+    if (rec == nullptr) return true;
+    rec->Score = 0;
+    if (by_bytes) {
+      std::string word(node.Name());
+      by_bytes = !word.empty() && NeverCut(word) && counted_words_.size() < kMaxCountedWords;
+      if (by_bytes) counted_words_.emplace_back(std::move(word), rec);
+    }
     return true;
   });
+  if (!by_bytes) counted_words_.clear();
   scoring_ = true;
-  TFinally done([this] { scoring_ = false; });
+  TFinally done([this] {
+    scoring_ = false;
+    counted_words_.clear();
+  });
   text_link_->Process(*this);
   std::int64_t sum = 0;
   matching_words_.Iterate([&](TStDictNode& node, bool&) {
@@ -141,6 +154,20 @@ std::int32_t TlxRankSearch::Score(bool distinct) {
     return true;
   });
   return static_cast<std::int32_t>(std::min<std::int64_t>(sum, 65535));
+}
+
+bool TlxRankSearch::NeedsWords(std::string_view text) {
+  if (State().Contains(TEngineState::esLocating) || !scoring_ || counted_words_.empty())
+    return TlxNavSearch::NeedsWords(text);
+  for (auto& [word, rec] : counted_words_) {
+    std::int32_t count = 0;
+    for (std::size_t at = FindWholeWord(text, word, 0); at != std::string_view::npos;
+         at = FindWholeWord(text, word, at + word.size()))
+      ++count;
+    // The score saturates, as ProcessWord's does.
+    rec->Score = static_cast<std::int16_t>(std::clamp<std::int32_t>(rec->Score + count, 0, 32767));
+  }
+  return false;
 }
 
 std::int32_t TlxRankSearch::CalcRankCount() { return Score(false); }

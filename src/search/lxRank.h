@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "search/lxLogic.h"
 
@@ -96,6 +99,8 @@ class TlxRankSearch : public TlxNavSearch {
   void SetSearchOptions(TSearchOptions value) override;
   // While locating, the proximity step; otherwise counts matching words for ranking.
   void ProcessWord(const std::string& word, bool upper_case) override;
+  // While scoring, counts the matching words in the text's bytes where they tell (see Score).
+  bool NeedsWords(std::string_view text) override;
 
   TRankWordEvent OnRankWord;
 
@@ -114,6 +119,11 @@ class TlxRankSearch : public TlxNavSearch {
   std::string rank_word_;
   // The shapes of the matching words while Score runs (when `scoring_`).
   detail::TWordShapes rank_shapes_;
+  // While Score runs: the matching words, with their records, that a text's bytes are searched for
+  // instead of cutting it into words; empty when only cutting tells (weights, a dictionary comparing
+  // by locale, more words than kMaxCountedWords, a word as long as the cut).
+  std::vector<std::pair<std::string, TMatchingWord*>> counted_words_;
+  static constexpr std::size_t kMaxCountedWords = 8;
   bool scoring_ = false;
 };
 

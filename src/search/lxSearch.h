@@ -315,7 +315,7 @@ class TlxProximitySearch : public TlxWildSearch {
   void ResetProximity() override;
   // While locating: none once the record is found, and for a phrase only a text that holds each
   // pair of its neighbouring words side by side.
-  bool WantsText(std::string_view text) override;
+  bool NeedsWords(std::string_view text) override;
   // The expected length of a text word continuing the phrase at list entry `index`.
   void SetLocateLen(std::int32_t index);
 
@@ -339,6 +339,12 @@ class TlxProximitySearch : public TlxWildSearch {
   void VerifyCandidates();
   // Fills phrase_pairs_ for the phrase of the locate list, where a text's bytes can tell.
   void PreparePhrasePairs();
+  // Whether a text word that equals `word` is always the whole word as the text has it: shorter than
+  // the width that the word cutter and the words table cut words to.
+  bool NeverCut(const std::string& word);
+  // Where the next occurrence of `word` as a whole word of `text` (between delimiters or the text's
+  // ends) begins, from `from` on; npos when there is none.
+  std::size_t FindWholeWord(std::string_view text, std::string_view word, std::size_t from) const;
   // Whether the pair token of the two locate-list words could also stand for another split of
   // their joined text that may occur in the texts.
   bool PairAmbiguous();

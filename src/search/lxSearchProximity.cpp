@@ -206,13 +206,10 @@ void TlxProximitySearch::PreparePhrasePairs() {
   const auto n = static_cast<std::int32_t>(locate_list_.size());
   // Candidates that the pair tokens narrowed hold each pair already: looking for it again only costs.
   if (search_logic_ != TSearchLogic::slPhrase || n < 2 || word_pairs_) return;
-  // A text word must then equal an entry's bytes to match it, unless it was cut to the longest word
-  // length, where a longer word would match too.
+  // A text word must then equal an entry's bytes to match it.
   if (has_patterns_ || international_ || matching_words_.Ansi() || OnParseWord) return;
-  const std::int64_t width = words_link_->MaxWordLen();
-  const std::int64_t longest = width < 0 ? kMaxTokenLength : std::min<std::int64_t>(kMaxTokenLength, width);
   for (const TLocateEntry& entry : locate_list_)
-    if (WordLength(entry.word) >= longest) return;
+    if (!NeverCut(entry.word)) return;
   // A word that a preview handler put in place of an entry matches that entry as well.
   bool replaced = false;
   matching_words_.Iterate([&](TStDictNode& node, bool&) {
@@ -226,19 +223,36 @@ void TlxProximitySearch::PreparePhrasePairs() {
     phrase_pairs_.emplace_back(locate_list_[k - 1].word, locate_list_[k].word);
 }
 
-bool TlxProximitySearch::WantsText(std::string_view text) {
+bool TlxProximitySearch::NeverCut(const std::string& word) {
+  const std::int64_t width = words_link_->MaxWordLen();
+  return WordLength(word) < (width < 0 ? kMaxTokenLength : std::min<std::int64_t>(kMaxTokenLength, width));
+}
+
+std::size_t TlxProximitySearch::FindWholeWord(std::string_view text, std::string_view word, std::size_t from) const {
+  const TCharSet& delims = DelimSet();
+  const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
+  for (std::size_t at = text.find(word, from); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    const std::size_t end = at + word.size();
+    if ((at == 0 || is_delim(at - 1)) && (end == text.size() || is_delim(end))) return at;
+  }
+  return std::string_view::npos;
+}
+
+bool TlxProximitySearch::NeedsWords(std::string_view text) {
   if (!State().Contains(TEngineState::esLocating)) return true;
   if (found_) return false;
   const TCharSet& delims = DelimSet();
   const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
   // Whether `first` and `second` stand in `text` as two neighbouring words.
   const auto side_by_side = [&](const std::string& first, const std::string& second) {
-    for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1)) {
+    for (std::size_t at = FindWholeWord(text, first, 0); at != std::string_view::npos;
+         at = FindWholeWord(text, first, at + 1)) {
       std::size_t next = at + first.size();
-      if ((at > 0 && !is_delim(at - 1)) || next >= text.size() || !is_delim(next)) continue;
       while (next < text.size() && is_delim(next)) ++next;
       const std::size_t end = next + second.size();
-      if (text.compare(next, second.size(), second) == 0 && (end == text.size() || is_delim(end))) return true;
+      if (next > at + first.size() && text.compare(next, second.size(), second) == 0 &&
+          (end == text.size() || is_delim(end)))
+        return true;
     }
     return false;
   };

@@ -90,6 +90,41 @@ TEST(RankSearch, CountPresenseAndPercent) {
   EXPECT_EQ(s.GetRankCount(), 2);
 }
 
+// A rank counts each whole occurrence of a matching word, however the text writes it down; a word as long
+// as the words table's width also counts the longer words cut to it.
+TEST(RankSearch, CountsEveryWholeOccurrenceOfAMatchingWord) {
+  const std::vector<Doc> docs = {
+      {1, "Cat", "cat, CAT; (cat)\ncat."},  // 5
+      {2, "t", "cats concat catcat cat"},    // 1
+      {3, "cat", "dog dog"},                 // 1 + 2
+      {4, "abcdefgh", "abcdefghij abcdefgh x"},  // 3 at a width of 8
+  };
+  for (bool unicode : {false, true}) {
+    IndexSettings settings;
+    settings.unicode = unicode;
+    settings.word_field_size = 8;
+    SearchRig rig(docs, settings);
+    SCOPED_TRACE(unicode ? "Unicode" : "Windows-1252");
+    TlxSearch& s = rig.Search();
+    s.SetRankMode(TRankMode::rmCount);
+    const struct {
+      const char* query;
+      std::vector<std::pair<std::int32_t, std::int32_t>> ranks;  // location, rank
+    } cases[] = {
+        {"cat", {{1, 5}, {2, 1}, {3, 1}}},
+        {"cat dog", {{1, 5}, {2, 1}, {3, 3}}},
+        {"abcdefghxyz", {{4, 3}}},
+    };
+    for (const auto& c : cases) {
+      rig.Run(c.query, TSearchLogic::slOr);
+      for (const auto& [location, rank] : c.ranks) {
+        ASSERT_TRUE(rig.TextLink().GotoLocation(location));
+        EXPECT_EQ(s.GetRankCount(), rank) << c.query << " at " << location;
+      }
+    }
+  }
+}
+
 // The ranking walk reads its records in one snapshot: while it runs, a writer on another connection
 // cannot commit; once it ends, also when a rank handler fails, nothing of it holds writers back.
 TEST(RankSearch, WalksInOneSnapshotAndLeavesNoLockBehind) {
