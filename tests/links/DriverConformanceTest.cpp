@@ -101,19 +101,13 @@ class IndexRig {
 
   void Make(const Settings& settings, const std::string& words = "words") {
     TComponent owner;
-    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    // In capitals, as some drivers store every field name the index keeps.
-    text->SetIndexFieldName("ID");
     TlxWordsDataSetLink* words_link = context_->NewWordsLink(owner, words, true);
     words_link->SetReverseField(settings.reverse);
     if (words_link->Capabilities().Contains(TCapability::cpTrans)) words_link->SetTransactions(50);
-    auto* make = MakeOwned<TlxMake>(owner);
-    make->SetTextLink(text);
-    make->SetWordsLink(words_link);
-    make->SetCache(MakeOwned<TlxCache>(owner));
-    settings.ApplyTo(*make);
-    make->Execute();
+    // The key in capitals, as some drivers store every field name the index keeps.
+    TlxMake& make = NewDocsMake(owner, *context_, *words_link, "ID");
+    settings.ApplyTo(make);
+    make.Execute();
   }
 
   Hits Search(const std::string& query, TSearchLogic logic) {
@@ -521,17 +515,10 @@ TEST(DriverErrors, TheServersMessagePassesThrough) {
   server->Connection().ExecuteDirect("CREATE TABLE docs (id INTEGER PRIMARY KEY, title VARCHAR(60), body TEXT)");
   server->Connection().ExecuteDirect("INSERT INTO docs VALUES (1, 'grey horse', 'a cart')");
   TComponent owner;
-  TlxTextDataSetLink* text = server->NewTextLink(owner, "docs", true);
-  text->SetFieldNames(TStringList{"title", "body"});
-  text->SetIndexFieldName("id");
   TlxWordsDataSetLink* words = server->NewWordsLink(owner, "words", true);
   words->Params().SetValues("VarChar", "NOSUCHTYPE");
-  auto* make = MakeOwned<TlxMake>(owner);
-  make->SetTextLink(text);
-  make->SetWordsLink(words);
-  make->SetCache(MakeOwned<TlxCache>(owner));
   try {
-    make->Execute();
+    NewDocsMake(owner, *server, *words).Execute();
     ADD_FAILURE() << "the make went through";
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.what()).find("type \"nosuchtype\" does not exist"), std::string::npos) << e.what();

@@ -549,6 +549,18 @@ TUpdateSQL* NewDocsUpdateSQL(TComponent& owner) {
   return edits;
 }
 
+TlxMake& NewDocsMake(TComponent& owner, TDriverContext& context, TlxWordsDataSetLink& words,
+                     const std::string& key_field) {
+  TlxTextDataSetLink* text = context.NewTextLink(owner, "docs", true);
+  text->SetFieldNames(TStringList{"title", "body"});
+  text->SetIndexFieldName(key_field);
+  auto* make = MakeOwned<TlxMake>(owner);
+  make->SetTextLink(text);
+  make->SetWordsLink(&words);
+  make->SetCache(MakeOwned<TlxCache>(owner));
+  return *make;
+}
+
 TlxUpdate* NewUpdater(TComponent& owner, TlxTextDataSetLink* text, TlxWordsDataSetLink* words) {
   auto* update = MakeOwned<TlxUpdate>(owner);
   update->SetTextLink(text);

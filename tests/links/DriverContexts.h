@@ -13,6 +13,7 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "engine/lxMake.h"
 #include "engine/lxUpdate.h"
 #include "links/lxDS.h"
 
@@ -54,6 +55,10 @@ std::string ADOSQLiteConnectionString(const std::string& database_file);
 // server as libpq's options do ("-c search_path=x").
 std::string ADOPostgreSQLConnectionString(const std::string& pg, const std::string& options = "");
 
+// A build of the suite's table docs (fields title and body, key `key_field`) into `words`, through
+// `context`'s text link, with a cache; not run yet.
+TlxMake& NewDocsMake(TComponent& owner, TDriverContext& context, TlxWordsDataSetLink& words,
+                     const std::string& key_field = "id");
 // The update object of an application's query over the suite's table docs (id, title, body).
 TUpdateSQL* NewDocsUpdateSQL(TComponent& owner);
 // An updater over `text` and `words`, with a cache, initialised.

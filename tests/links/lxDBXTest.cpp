@@ -41,16 +41,7 @@ class DBXDriver : public ::testing::Test {
   }
 
   // A build of docs through `words`.
-  void Make(TComponent& owner, TlxCustomWordsDBXLink& words) {
-    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
-    auto* make = MakeOwned<TlxMake>(owner);
-    make->SetTextLink(text);
-    make->SetWordsLink(&words);
-    make->SetCache(MakeOwned<TlxCache>(owner));
-    make->Execute();
-  }
+  void Make(TComponent& owner, TlxCustomWordsDBXLink& words) { NewDocsMake(owner, *context_, words).Execute(); }
 
   // A search over `words`, for one query after another.
   TlxSearch& NewSearch(TComponent& owner, TlxWordsDataSetLink& words) {
@@ -281,17 +272,10 @@ TEST(DBXServer, ABuildWhoseServerGoesAwayFailsAndRunsAgainOnANewConnection) {
                              std::to_string(id) + "', 'word" + std::to_string(id) + " grey horse')");
   const auto make = [&context](const std::function<void()>& after_post) {
     TComponent owner;
-    TlxTextDataSetLink* text = context->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
     TlxWordsDataSetLink* words = context->NewWordsLink(owner, "words", true);
     words->SetTransactions(10);
     words->AfterPost = [&after_post](TObject*) { after_post(); };
-    auto* engine = MakeOwned<TlxMake>(owner);
-    engine->SetTextLink(text);
-    engine->SetWordsLink(words);
-    engine->SetCache(MakeOwned<TlxCache>(owner));
-    engine->Execute();
+    NewDocsMake(owner, *context, *words).Execute();
   };
 
   TSQLQuery pid;

@@ -70,16 +70,7 @@ class IBODriver : public ::testing::Test {
   }
 
   // A build of docs into words; returns the build.
-  TlxMake& NewMake(TComponent& owner, TlxCustomWordsIBOLink& words) {
-    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
-    auto* make = MakeOwned<TlxMake>(owner);
-    make->SetTextLink(text);
-    make->SetWordsLink(&words);
-    make->SetCache(MakeOwned<TlxCache>(owner));
-    return *make;
-  }
+  TlxMake& NewMake(TComponent& owner, TlxCustomWordsIBOLink& words) { return NewDocsMake(owner, *context_, words); }
   void Make() {
     TComponent owner;
     NewMake(owner, WordsLink(owner, true)).Execute();

@@ -39,16 +39,9 @@ class IBXDriver : public ::testing::Test {
 
   // A build of docs into words with the given batch size; returns the build's words link.
   TlxCustomWordsIBXLink& Make(TComponent& owner, std::int32_t transactions) {
-    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
     TlxCustomWordsIBXLink& words = WordsLink(owner, true);
     words.SetTransactions(transactions);
-    auto* make = MakeOwned<TlxMake>(owner);
-    make->SetTextLink(text);
-    make->SetWordsLink(&words);
-    make->SetCache(MakeOwned<TlxCache>(owner));
-    make->Execute();
+    NewDocsMake(owner, *context_, words).Execute();
     return words;
   }
 

@@ -67,16 +67,9 @@ class KeyedRig {
          ") INSERT INTO docs SELECT i, 'Record', CASE WHEN i % 3 = 0 THEN 'common rare' ELSE 'common' END, 0 "
          "FROM n WHERE " + std::to_string(more) + " > 0");
     TComponent owner;
-    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", true);
-    text->SetFieldNames(TStringList{"title", "body"});
-    text->SetIndexFieldName("id");
     TlxWordsDataSetLink* words = context_->NewWordsLink(owner, "words", true);
     words->SetReverseField(true);
-    auto* make = MakeOwned<TlxMake>(owner);
-    make->SetTextLink(text);
-    make->SetWordsLink(words);
-    make->SetCache(MakeOwned<TlxCache>(owner));
-    make->Execute();
+    NewDocsMake(owner, *context_, *words).Execute();
     text_ = context_->NewTextLink(root_, "docs", false);
     words_ = context_->NewWordsLink(root_, "words", false);
   }

@@ -99,12 +99,7 @@ TEST(RankSearch, CountsEveryWholeOccurrenceOfAMatchingWord) {
       {3, "cat", "dog dog"},                 // 1 + 2
       {4, "abcdefgh", "abcdefghij abcdefgh x"},  // 3 at a width of 8
   };
-  for (bool unicode : {false, true}) {
-    IndexSettings settings;
-    settings.unicode = unicode;
-    settings.word_field_size = 8;
-    SearchRig rig(docs, settings);
-    SCOPED_TRACE(unicode ? "Unicode" : "Windows-1252");
+  InEachWordMode(docs, 8, [](SearchRig& rig) {
     TlxSearch& s = rig.Search();
     s.SetRankMode(TRankMode::rmCount);
     const struct {
@@ -122,7 +117,7 @@ TEST(RankSearch, CountsEveryWholeOccurrenceOfAMatchingWord) {
         EXPECT_EQ(s.GetRankCount(), rank) << c.query << " at " << location;
       }
     }
-  }
+  });
 }
 
 // The ranking walk reads its records in one snapshot: while it runs, a writer on another connection

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,20 @@ class SearchRig {
 };
 
 using Hits = std::vector<std::int32_t>;
+
+// Runs `body` over an index of `docs` in each word mode (Windows-1252, then Unicode), its words cut at
+// `word_field_size` characters.
+inline void InEachWordMode(const std::vector<Doc>& docs, std::int32_t word_field_size,
+                           const std::function<void(SearchRig&)>& body) {
+  for (bool unicode : {false, true}) {
+    IndexSettings settings;
+    settings.unicode = unicode;
+    settings.word_field_size = word_field_size;
+    SearchRig rig(docs, settings);
+    SCOPED_TRACE(unicode ? "Unicode" : "Windows-1252");
+    body(rig);
+  }
+}
 
 // The rows of a query: each row's columns joined by ",", rows by "|"; NULL for a null value.
 inline std::string Rows(sqlite3* db, const std::string& sql) {

@@ -189,12 +189,7 @@ TEST(ProximitySearch, APhraseIsFoundWhereverItsWordsStandSideBySide) {
       {7, "see full", "see full"},      {8, "t", "one two x two three"}, {9, "t", "x one two three"},
       {10, "t", "abcdefgh abcdefghij"}, {11, "t", "seesee full"},
   };
-  for (bool unicode : {false, true}) {
-    IndexSettings settings;
-    settings.unicode = unicode;
-    settings.word_field_size = 8;
-    SearchRig rig(docs, settings);
-    SCOPED_TRACE(unicode ? "Unicode" : "Windows-1252");
+  InEachWordMode(docs, 8, [](SearchRig& rig) {
     RunCases(rig, {
                       {"see full", TSearchLogic::slPhrase, {1, 2, 5, 7}},
                       {"full see", TSearchLogic::slPhrase, {3}},
@@ -202,7 +197,7 @@ TEST(ProximitySearch, APhraseIsFoundWhereverItsWordsStandSideBySide) {
                       // Both words are cut to the words table's width, as every longer word is.
                       {"abcdefghxy abcdefghij", TSearchLogic::slPhrase, {10}},
                   });
-  }
+  });
 }
 
 TEST(ProximitySearch, PreviewedWordsAreLocatedUnderTheirNewSpelling) {
