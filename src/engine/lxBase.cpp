@@ -1,8 +1,10 @@
 #include "engine/lxBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
+#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
@@ -122,9 +124,53 @@ void TlxWordsLink::SaveLocations(std::int32_t, std::int32_t, const TcvBits&) {}
 
 void TlxWordsLink::ForgetLocations() {}
 
-bool TlxWordsLink::LoadLocations(std::int32_t, std::int32_t, TcvBits&) { return false; }
+std::optional<TlxWordsLink::TStoredLocations> TlxWordsLink::ReadLocations() { return std::nullopt; }
 
-void TlxWordsLink::NoteLocations(std::int32_t, const std::vector<std::int32_t>&, bool) {}
+bool TlxWordsLink::LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) {
+  if (static_cast<std::int64_t>(highest) - lowest != locations.Max()) return false;
+  const std::optional<TStoredLocations> stored = ReadLocations();
+  if (!stored || stored->lowest != lowest || stored->highest != highest) return false;
+  try {
+    locations.DecompressFrom(stored->image.data(), stored->image.size());
+  } catch (const ELexhound&) {
+    // A damaged row only costs the reading of the text table.
+    return false;
+  }
+  return true;
+}
+
+void TlxWordsLink::NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations, bool exists) {
+  if (locations.empty()) return;
+  const std::optional<TStoredLocations> read = ReadLocations();
+  if (!read) return;
+  std::int32_t highest = read->highest;
+  const auto [least, most] = std::minmax_element(locations.begin(), locations.end());
+  if (read->lowest != lowest || *least < lowest || highest < lowest) {
+    ForgetLocations();
+    return;
+  }
+  TcvBits stored(highest - lowest);
+  try {
+    stored.DecompressFrom(read->image.data(), read->image.size());
+  } catch (const ELexhound&) {
+    ForgetLocations();
+    return;
+  }
+  if (exists && *most > highest) {
+    stored.SetMax(*most - lowest);
+    highest = *most;
+  }
+  for (std::int32_t location : locations) {
+    if (location <= highest) stored.ControlBit(location - lowest, exists);
+  }
+  if (!exists && !stored.BitIsSet(highest - lowest)) {
+    // Searches compare the stored range with the text table's: it ends at the highest record.
+    const std::int32_t last = std::max(stored.LastSet(), 0);
+    stored.SetMax(last);
+    highest = lowest + last;
+  }
+  SaveLocations(lowest, highest, stored);
+}
 
 void TlxWordsLink::ResetCounters() {
   bytes_read_ = 0;

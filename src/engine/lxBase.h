@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -499,14 +500,23 @@ class TlxWordsLink : public TlxBase {
   // The locations of the records a whole build indexed, kept beside the words table where the
   // storage allows, so that a search learns which records exist without reading the text table.
   // Bit i stands for location `lowest` + i; `locations` holds highest - lowest + 1 bits.
-  // SaveLocations stores them; ForgetLocations drops what is stored (an index rebuilt or changed
-  // record by record no longer agrees with it); LoadLocations loads them into `locations` and
-  // returns true only when they were stored for exactly this range. The base stores nothing.
+  // SaveLocations stores them (compressed); ForgetLocations drops what is stored (an index rebuilt
+  // or changed record by record no longer agrees with it); ReadLocations reads what is stored. The
+  // base stores nothing.
+  struct TStoredLocations {
+    std::int32_t lowest = 0;
+    std::int32_t highest = 0;
+    std::string image;  // the compressed set
+  };
   virtual void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations);
   virtual void ForgetLocations();
+  virtual std::optional<TStoredLocations> ReadLocations();
+  // Loads what is stored into `locations` and returns true only when it was stored for exactly
+  // this range (and reads as a set).
   virtual bool LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations);
-  // An updater's news that the records at `locations` now exist or are gone, for what is stored;
-  // the base stores nothing.
+  // An updater's news that the records at `locations` now exist or are gone: the stored set's bits
+  // are set or cleared (its range grows with a location above it and shrinks to the highest record
+  // left when that record goes), or what is stored is forgotten when it cannot follow them.
   virtual void NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations, bool exists);
 
   // The current row's key in the current order ("" for orNone).

@@ -440,6 +440,14 @@ TEST_P(DriverConformance, EditsThroughTheUpdaterAwareTableKeepTheIndexAsAFreshBu
   docs->Post();
   docs->Close();
 
+  // NOT learns which records exist from what the build stored where the driver keeps it: the
+  // updater's news of the record added and the record deleted reached it.
+  Hits standing{2000};
+  for (const Doc& d : Corpus())
+    if (d.id != 2 && d.id != 3) standing.push_back(d.id);
+  std::sort(standing.begin(), standing.end());
+  EXPECT_EQ(rig.Search("boat", TSearchLogic::slNot), standing);
+
   rig.Make(kSegmented, "fresh");
   ExpectSameRows(rig.Rows("words", false), rig.Rows("fresh", false), "edits against a fresh build");
   EXPECT_EQ(rig.Search("zebra boat", TSearchLogic::slOr), (Hits{2, 2000}));

@@ -1103,6 +1103,24 @@ TEST_F(LexhoundServer, TheServerAnswersAsAFileDoes) {
                           "(SELECT * FROM found ORDER BY rowid)"));
 }
 
+// A login that may read the text table and its index, and not the table where builds keep which
+// records they indexed, searches all the same: the text table says which records exist.
+TEST_F(LexhoundServer, ALoginThatMayReadOnlyTheTablesSearches) {
+  const TRun make = RunProgram({"make", "--dsn", dsn_, "--table", "docs", "--key", "id", "--fields", "title,body"});
+  ASSERT_EQ(make.status, 0) << make.err;
+  EXPECT_EQ(Exec("SELECT lowest || ':' || highest FROM lexhound_locations WHERE words = 'docs_words'"), "101:101");
+  const std::string reader = schema_ + "_reader";
+  Exec("DROP ROLE IF EXISTS " + reader + "; CREATE ROLE " + reader + " LOGIN; GRANT USAGE ON SCHEMA " + schema_ +
+       " TO " + reader + "; GRANT SELECT ON docs, docs_words TO " + reader);
+  for (const char* logic : {"and", "not"}) {
+    const TRun run = RunProgram({"search", "--dsn", dsn_ + " user=" + reader, "--table", "docs", "--logic", logic,
+                                 "--json", "dog"});
+    EXPECT_EQ(run.status, 0) << logic << ": " << run.err;
+    EXPECT_EQ(ParseJson(run.out)["hit_count"].Int(), std::string(logic) == "not" ? 1 : 0) << logic;
+  }
+  Exec("DROP OWNED BY " + reader + "; DROP ROLE " + reader);
+}
+
 // Clients edit, insert and delete records at once, each a program of its own, through a queue on
 // the server while a server program applies it: the index ends as a fresh build.
 TEST_F(LexhoundServer, ClientsAndAServerKeepTheIndexAsAFreshBuild) {

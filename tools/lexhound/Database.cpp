@@ -141,8 +141,9 @@ void TIndexTransaction::Commit() {
 // Tables of lexhound
 
 std::optional<std::int64_t> TIndexDatabase::StoredLowest(const std::string& words) {
-  // Every search runs this: one statement straight on the connection, without a dataset.
-  if (!TableExists(kLocationsTable)) return std::nullopt;
+  // Every search runs this: one statement straight on the connection, without a dataset. A login
+  // that may read the words table but not the locations table still searches.
+  if (!TableReadable(kLocationsTable)) return std::nullopt;
   TCustomConnection& connection = Connection();
   const std::unique_ptr<detail::TStatement> find = connection.PrepareStatement(
       std::string("SELECT lowest FROM ") + kLocationsTable + " WHERE words = " + connection.Placeholder(0),

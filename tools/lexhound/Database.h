@@ -56,6 +56,8 @@ class TIndexDatabase {
 
   // --- Catalog.
   virtual bool TableExists(const std::string& table) = 0;
+  // Whether the table exists and this login may read it (on a file: whether it exists).
+  virtual bool TableReadable(const std::string& table) { return TableExists(table); }
   // The table's columns in order; empty when the table does not exist.
   virtual std::vector<TColumn> Columns(const std::string& table) = 0;
   // Whether the rowid or an index of `table` (not a partial one) starts with `column`.

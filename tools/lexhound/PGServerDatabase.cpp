@@ -85,6 +85,13 @@ bool TPGServerDatabase::TableExists(const std::string& table) {
   return found;
 }
 
+bool TPGServerDatabase::TableReadable(const std::string& table) {
+  bool found = false;
+  Select("SELECT 1 AS found " + kNamedTable + " AND pg_catalog.has_table_privilege(c.oid, 'SELECT')",
+         {TValue(SqlName(table))}, [&](TCustomQuery&) { found = true; });
+  return found;
+}
+
 std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
   std::vector<TColumn> columns;
   Select(

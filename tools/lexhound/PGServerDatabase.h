@@ -27,6 +27,7 @@ class TPGServerDatabase : public TIndexDatabase {
   void CheckName(const std::string& name, const std::string& option, const std::string& kind) const override;
 
   bool TableExists(const std::string& table) override;
+  bool TableReadable(const std::string& table) override;
   std::vector<TColumn> Columns(const std::string& table) override;
   bool HasIndexOn(const std::string& table, const std::string& column) override;
   // pg_total_relation_size: the table with its indexes and its TOAST data.

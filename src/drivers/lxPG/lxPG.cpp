@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "engine/lxBits.h"
 #include "engine/lxConst.h"
 #include "platform/Cleanup.h"
 #include "platform/Encoding.h"
@@ -68,6 +72,74 @@ void TlxCustomWordsPGLink::PrepareScan(const std::string& pattern, char any_char
   // A scan may list the whole table: its rows stay with the server.
   SafeQuery().SetCursorLocation(TCursorLocation::clUseServer);
   TlxWordsSQLLink::PrepareScan(pattern, any_char, one_char);
+}
+
+void TlxCustomWordsPGLink::BeforeState(TlxEngine& engine, TEngineState state) {
+  TlxWordsSQLLink::BeforeState(engine, state);
+  if (state == TEngineState::esMake) ForgetLocations();
+}
+
+TPGConnection* TlxCustomWordsPGLink::LocationsConnection() const {
+  TPGQuery* query = PGQuery();
+  return query != nullptr ? query->Connection() : nullptr;
+}
+
+bool TlxCustomWordsPGLink::LocationsTableExists(TPGConnection& connection, bool readable) const {
+  const std::unique_ptr<detail::TStatement> find = connection.PrepareStatement(
+      "SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass(CAST(" + connection.Placeholder(0) +
+          " AS text))" + (readable ? " AND pg_catalog.has_table_privilege(oid, 'SELECT')" : ""),
+      1);
+  find->Bind(0, TValue(kLocationsTable), TFieldType::ftString);
+  std::vector<TValue> cells;
+  return find->Open(TCursorLocation::clUseClient)->Fetch(0, 1, cells) > 0;
+}
+
+void TlxCustomWordsPGLink::SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) {
+  TPGConnection* connection = LocationsConnection();
+  if (connection == nullptr) return;
+  const std::string table = kLocationsTable;
+  // Created when missing (IF NOT EXISTS would send the application a notice each time).
+  if (!LocationsTableExists(*connection, false))
+    connection->ExecuteDirect("CREATE TABLE " + table +
+                              " (words VARCHAR PRIMARY KEY, lowest INTEGER NOT NULL, highest INTEGER NOT NULL,"
+                              " locations BYTEA NOT NULL)");
+  std::string image(static_cast<std::size_t>(locations.CompressBufferSize()), '\0');
+  image.resize(static_cast<std::size_t>(locations.CompressTo(image.data())));
+  const std::unique_ptr<detail::TStatement> save = connection->PrepareStatement(
+      "INSERT INTO " + table + " VALUES (" + connection->Placeholder(0) + ", " + connection->Placeholder(1) + ", " +
+          connection->Placeholder(2) + ", " + connection->Placeholder(3) +
+          ") ON CONFLICT (words) DO UPDATE SET lowest = EXCLUDED.lowest, highest = EXCLUDED.highest, "
+          "locations = EXCLUDED.locations",
+      4);
+  save->Bind(0, TValue(TableName()), TFieldType::ftString);
+  save->Bind(1, TValue(lowest), TFieldType::ftInteger);
+  save->Bind(2, TValue(highest), TFieldType::ftInteger);
+  save->Bind(3, TValue(std::move(image)), TFieldType::ftBlob);
+  save->Execute();
+}
+
+void TlxCustomWordsPGLink::ForgetLocations() {
+  TPGConnection* connection = LocationsConnection();
+  if (connection == nullptr || !LocationsTableExists(*connection, false)) return;
+  const std::unique_ptr<detail::TStatement> forget = connection->PrepareStatement(
+      std::string("DELETE FROM ") + kLocationsTable + " WHERE words = " + connection->Placeholder(0), 1);
+  forget->Bind(0, TValue(TableName()), TFieldType::ftString);
+  forget->Execute();
+}
+
+std::optional<TlxWordsLink::TStoredLocations> TlxCustomWordsPGLink::ReadLocations() {
+  TPGConnection* connection = LocationsConnection();
+  // Without the right to read the table, the text table says which records exist.
+  if (connection == nullptr || !LocationsTableExists(*connection, true)) return std::nullopt;
+  const std::unique_ptr<detail::TStatement> load = connection->PrepareStatement(
+      std::string("SELECT lowest, highest, locations FROM ") + kLocationsTable +
+          " WHERE words = " + connection->Placeholder(0),
+      1);
+  load->Bind(0, TValue(TableName()), TFieldType::ftString);
+  std::vector<TValue> cells;
+  if (load->Open(TCursorLocation::clUseClient)->Fetch(0, 1, cells) == 0) return std::nullopt;
+  return TStoredLocations{static_cast<std::int32_t>(cells[0].ToInteger()),
+                          static_cast<std::int32_t>(cells[1].ToInteger()), cells[2].Bytes()};
 }
 
 void TlxCustomWordsPGLink::AfterState(TlxEngine& engine, TEngineState state) {

@@ -43,10 +43,28 @@ class TlxCustomWordsPGLink : public TlxWordsSQLLink {
   // Up to `before` distinct words below `word` and `after` from `word` on, in word order, each with
   // its count summed over its segments as the entry's integer object.
   void HintList(const std::string& word, std::int32_t before, std::int32_t after, TStrings& list) override;
+  // A build drops the stored locations of its words table before it changes anything (see below).
+  void BeforeState(TlxEngine& engine, TEngineState state) override;
   // The end of a writing phase waits for the answers of its pipelined inserts.
   void AfterState(TlxEngine& engine, TEngineState state) override;
 
+  // The locations of a whole build live in the table lexhound_locations of the same database, as
+  // SQLite's driver keeps them: one row per words table (words, lowest, highest, locations: the
+  // compressed image of the set, as BYTEA). A search of NOT then reads one row instead of every key
+  // of the text table.
+  void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) override;
+  void ForgetLocations() override;
+  std::optional<TStoredLocations> ReadLocations() override;
+
+  // The table that holds the locations of builds.
+  static constexpr const char* kLocationsTable = "lexhound_locations";
+
  private:
+  // The query's connection, or null when the query has none.
+  TPGConnection* LocationsConnection() const;
+  // Whether the locations table exists where the connection's search path finds it, and, when
+  // `readable`, whether this login may read it.
+  bool LocationsTableExists(TPGConnection& connection, bool readable) const;
   // Runs a range statement of the hints and passes each word and its summed count to `add`.
   void ReadHints(const std::string& comparison, const std::string& order, std::int32_t limit,
                  const std::string& word, const std::function<void(const std::string&, std::intptr_t)>& add);

@@ -71,66 +71,16 @@ void TlxCustomWordsSQLiteLink::ForgetLocations() {
   forget.Step();
 }
 
-bool TlxCustomWordsSQLiteLink::LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) {
+std::optional<TlxWordsLink::TStoredLocations> TlxCustomWordsSQLiteLink::ReadLocations() {
   TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
-  if (database == nullptr || static_cast<std::int64_t>(highest) - lowest != locations.Max() ||
-      !LocationsTableExists(database->Handle()))
-    return false;
-  detail::TSqliteStmt load(database->Handle(), std::string("SELECT locations FROM ") + kLocationsTable +
-                                                   " WHERE words = ?1 AND lowest = ?2 AND highest = ?3");
-  BindText(load, 1, SQLiteTable()->TableName());
-  sqlite3_bind_int(load.get(), 2, lowest);
-  sqlite3_bind_int(load.get(), 3, highest);
-  if (!load.Step()) return false;
-  const void* image = sqlite3_column_blob(load.get(), 0);
-  const int length = sqlite3_column_bytes(load.get(), 0);
-  try {
-    locations.DecompressFrom(image, static_cast<std::size_t>(length));
-  } catch (const ELexhound&) {
-    // A damaged row only costs the reading of the text table.
-    return false;
-  }
-  return true;
-}
-
-void TlxCustomWordsSQLiteLink::NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations,
-                                             bool exists) {
-  TSQLiteDatabase* database = DatabaseOf(SQLiteTable());
-  if (locations.empty() || database == nullptr || !LocationsTableExists(database->Handle())) return;
+  if (database == nullptr || !LocationsTableExists(database->Handle())) return std::nullopt;
   detail::TSqliteStmt load(database->Handle(), std::string("SELECT lowest, highest, locations FROM ") +
                                                    kLocationsTable + " WHERE words = ?1");
   BindText(load, 1, SQLiteTable()->TableName());
-  if (!load.Step()) return;
-  const std::int32_t stored_lowest = sqlite3_column_int(load.get(), 0);
-  std::int32_t highest = sqlite3_column_int(load.get(), 1);
-  const auto [least, most] = std::minmax_element(locations.begin(), locations.end());
-  if (stored_lowest != lowest || *least < lowest || highest < lowest) {
-    ForgetLocations();
-    return;
-  }
-  TcvBits stored(highest - lowest);
-  try {
-    stored.DecompressFrom(sqlite3_column_blob(load.get(), 2),
-                          static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 2)));
-  } catch (const ELexhound&) {
-    ForgetLocations();
-    return;
-  }
-  load.Reset();
-  if (exists && *most > highest) {
-    stored.SetMax(*most - lowest);
-    highest = *most;
-  }
-  for (std::int32_t location : locations) {
-    if (location <= highest) stored.ControlBit(location - lowest, exists);
-  }
-  if (!exists && !stored.BitIsSet(highest - lowest)) {
-    // Searches compare the stored range with the text table's: it ends at the highest record.
-    const std::int32_t last = std::max(stored.LastSet(), 0);
-    stored.SetMax(last);
-    highest = lowest + last;
-  }
-  SaveLocations(lowest, highest, stored);
+  if (!load.Step()) return std::nullopt;
+  const auto* image = static_cast<const char*>(sqlite3_column_blob(load.get(), 2));
+  return TStoredLocations{sqlite3_column_int(load.get(), 0), sqlite3_column_int(load.get(), 1),
+                          std::string(image, static_cast<std::size_t>(sqlite3_column_bytes(load.get(), 2)))};
 }
 
 void TlxCustomWordsSQLiteLink::BeforeState(TlxEngine& engine, TEngineState state) {

@@ -30,13 +30,10 @@ class TlxCustomWordsSQLiteLink : public TlxWordsKeyedTableLink {
   // The locations of a whole build live in the table lexhound_locations of the same database, one
   // row per words table (words, lowest, highest, locations: the compressed image of the set). A
   // build drops the row of its words table before it changes anything; updaters keep it current
-  // through NoteLocation, or drop it when they cannot.
+  // through NoteLocations, or drop it when they cannot.
   void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) override;
   void ForgetLocations() override;
-  bool LoadLocations(std::int32_t lowest, std::int32_t highest, TcvBits& locations) override;
-  // Sets or clears the locations' bits in the stored row (the range grows with a location above it
-  // and shrinks to the highest record left when that record goes); nothing when no row is stored.
-  void NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations, bool exists) override;
+  std::optional<TStoredLocations> ReadLocations() override;
   void BeforeState(TlxEngine& engine, TEngineState state) override;
 
   // The table that holds the locations of builds.
