@@ -79,18 +79,17 @@ void TPGServerDatabase::CheckName(const std::string& name, const std::string& op
                     " characters, which PostgreSQL would cut");
 }
 
-bool TPGServerDatabase::TableExists(const std::string& table) {
-  bool found = false;
-  Select("SELECT 1 AS found " + kNamedTable, {TValue(SqlName(table))}, [&](TCustomQuery&) { found = true; });
-  return found;
+std::optional<bool> TPGServerDatabase::Readable(const std::string& table) {
+  // One statement for both questions: the server prepares it once per connection.
+  std::optional<bool> readable;
+  Select("SELECT pg_catalog.has_table_privilege(c.oid, 'SELECT') AS readable " + kNamedTable,
+         {TValue(SqlName(table))}, [&](TCustomQuery& q) { readable = q.Fields(0)->AsBoolean(); });
+  return readable;
 }
 
-bool TPGServerDatabase::TableReadable(const std::string& table) {
-  bool found = false;
-  Select("SELECT 1 AS found " + kNamedTable + " AND pg_catalog.has_table_privilege(c.oid, 'SELECT')",
-         {TValue(SqlName(table))}, [&](TCustomQuery&) { found = true; });
-  return found;
-}
+bool TPGServerDatabase::TableExists(const std::string& table) { return Readable(table).has_value(); }
+
+bool TPGServerDatabase::TableReadable(const std::string& table) { return Readable(table).value_or(false); }
 
 std::vector<TColumn> TPGServerDatabase::Columns(const std::string& table) {
   std::vector<TColumn> columns;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Database.h"
@@ -52,6 +53,8 @@ class TPGServerDatabase : public TIndexDatabase {
 
  private:
   TPGQuery* NewServerQuery(TComponent& owner);
+  // Whether this login may read `table`; nothing when the table does not exist.
+  std::optional<bool> Readable(const std::string& table);
 
   std::string name_;
   TComponent owner_;
