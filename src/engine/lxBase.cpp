@@ -139,7 +139,8 @@ bool TlxWordsLink::LoadLocations(std::int32_t lowest, std::int32_t highest, TcvB
   return true;
 }
 
-void TlxWordsLink::NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations, bool exists) {
+void TlxWordsLink::NoteLocations(std::int32_t lowest, const std::vector<std::int32_t>& locations,
+                                 bool exists) {
   if (locations.empty()) return;
   const std::optional<TStoredLocations> read = ReadLocations();
   if (!read) return;

@@ -510,6 +510,9 @@ class TlxWordsLink : public TlxBase {
   };
   virtual void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations);
   virtual void ForgetLocations();
+  // The table of the database where the drivers that store locations keep them, one row per words
+  // table (words, lowest, highest, locations: the compressed image of the set).
+  static constexpr const char* kLocationsTable = "lexhound_locations";
   virtual std::optional<TStoredLocations> ReadLocations();
   // Loads what is stored into `locations` and returns true only when it was stored for exactly
   // this range (and reads as a set).

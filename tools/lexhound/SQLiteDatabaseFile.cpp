@@ -18,7 +18,7 @@ std::string AsciiLower(std::string name) {
   return name;
 }
 
-static_assert(std::string_view(kLocationsTable) == TlxCustomWordsSQLiteLink::kLocationsTable);
+static_assert(std::string_view(kLocationsTable) == TlxWordsLink::kLocationsTable);
 
 }  // namespace
 

@@ -58,7 +58,8 @@ void TlxCustomWordsPGLink::CreateDataSet() {
 
 void TlxCustomWordsPGLink::DoAfterSQL(TStrings& sql) {
   TlxWordsSQLLink::DoAfterSQL(sql);
-  if (sql.Count() > 0 && strncasecmp(sql.Get(0).c_str(), "CREATE TABLE ", 13) == 0) AddByteCollation(sql, StringParam("VarChar", "VARCHAR"));
+  if (sql.Count() > 0 && strncasecmp(sql.Get(0).c_str(), "CREATE TABLE ", 13) == 0)
+    AddByteCollation(sql, StringParam("VarChar", "VARCHAR"));
   if (TCustomQuery* query = Query(); query != nullptr && &sql == &query->SQL())
     query->SetPipelined(statement_kind_ == TWordsQueries::wqInsert);
 }
@@ -86,28 +87,31 @@ TPGConnection* TlxCustomWordsPGLink::LocationsConnection() const {
 
 bool TlxCustomWordsPGLink::LocationsTableExists(TPGConnection& connection, bool readable) const {
   const std::unique_ptr<detail::TStatement> find = connection.PrepareStatement(
-      "SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass(CAST(" + connection.Placeholder(0) +
-          " AS text))" + (readable ? " AND pg_catalog.has_table_privilege(oid, 'SELECT')" : ""),
+      "SELECT 1 FROM pg_catalog.pg_class WHERE oid = pg_catalog.to_regclass(CAST(" +
+          connection.Placeholder(0) + " AS text))" +
+          (readable ? " AND pg_catalog.has_table_privilege(oid, 'SELECT')" : ""),
       1);
   find->Bind(0, TValue(kLocationsTable), TFieldType::ftString);
   std::vector<TValue> cells;
   return find->Open(TCursorLocation::clUseClient)->Fetch(0, 1, cells) > 0;
 }
 
-void TlxCustomWordsPGLink::SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) {
+void TlxCustomWordsPGLink::SaveLocations(std::int32_t lowest, std::int32_t highest,
+                                         const TcvBits& locations) {
   TPGConnection* connection = LocationsConnection();
   if (connection == nullptr) return;
   const std::string table = kLocationsTable;
   // Created when missing (IF NOT EXISTS would send the application a notice each time).
   if (!LocationsTableExists(*connection, false))
-    connection->ExecuteDirect("CREATE TABLE " + table +
-                              " (words VARCHAR PRIMARY KEY, lowest INTEGER NOT NULL, highest INTEGER NOT NULL,"
-                              " locations BYTEA NOT NULL)");
+    connection->ExecuteDirect(
+        "CREATE TABLE " + table +
+        " (words VARCHAR PRIMARY KEY, lowest INTEGER NOT NULL, highest INTEGER NOT NULL,"
+        " locations BYTEA NOT NULL)");
   std::string image(static_cast<std::size_t>(locations.CompressBufferSize()), '\0');
   image.resize(static_cast<std::size_t>(locations.CompressTo(image.data())));
   const std::unique_ptr<detail::TStatement> save = connection->PrepareStatement(
-      "INSERT INTO " + table + " VALUES (" + connection->Placeholder(0) + ", " + connection->Placeholder(1) + ", " +
-          connection->Placeholder(2) + ", " + connection->Placeholder(3) +
+      "INSERT INTO " + table + " VALUES (" + connection->Placeholder(0) + ", " + connection->Placeholder(1) +
+          ", " + connection->Placeholder(2) + ", " + connection->Placeholder(3) +
           ") ON CONFLICT (words) DO UPDATE SET lowest = EXCLUDED.lowest, highest = EXCLUDED.highest, "
           "locations = EXCLUDED.locations",
       4);
@@ -131,10 +135,10 @@ std::optional<TlxWordsLink::TStoredLocations> TlxCustomWordsPGLink::ReadLocation
   TPGConnection* connection = LocationsConnection();
   // Without the right to read the table, the text table says which records exist.
   if (connection == nullptr || !LocationsTableExists(*connection, true)) return std::nullopt;
-  const std::unique_ptr<detail::TStatement> load = connection->PrepareStatement(
-      std::string("SELECT lowest, highest, locations FROM ") + kLocationsTable +
-          " WHERE words = " + connection->Placeholder(0),
-      1);
+  const std::unique_ptr<detail::TStatement> load =
+      connection->PrepareStatement(std::string("SELECT lowest, highest, locations FROM ") + kLocationsTable +
+                                       " WHERE words = " + connection->Placeholder(0),
+                                   1);
   load->Bind(0, TValue(TableName()), TFieldType::ftString);
   std::vector<TValue> cells;
   if (load->Open(TCursorLocation::clUseClient)->Fetch(0, 1, cells) == 0) return std::nullopt;
@@ -147,14 +151,15 @@ void TlxCustomWordsPGLink::AfterState(TlxEngine& engine, TEngineState state) {
   TlxWordsSQLLink::AfterState(engine, state);
 }
 
-void TlxCustomWordsPGLink::ReadHints(const std::string& comparison, const std::string& order, std::int32_t limit,
-                                     const std::string& word,
+void TlxCustomWordsPGLink::ReadHints(const std::string& comparison, const std::string& order,
+                                     std::int32_t limit, const std::string& word,
                                      const std::function<void(const std::string&, std::intptr_t)>& add) {
   TCustomQuery& query = SafeQuery();
   const std::string p(1, param_char_);
   query.SQL().SetText("SELECT lxWord, SUM(lxCount) AS lxCount FROM " + GetDataSetInfo(diTableName) +
-                      " WHERE lxWord " + comparison + " " + p + "lxWord AND lxSize > 0 GROUP BY lxWord ORDER BY lxWord " +
-                      order + " LIMIT " + std::to_string(limit));
+                      " WHERE lxWord " + comparison + " " + p +
+                      "lxWord AND lxSize > 0 GROUP BY lxWord ORDER BY lxWord " + order + " LIMIT " +
+                      std::to_string(limit));
   DoAfterSQL(query.SQL());
   query.SetCursorLocation(TCursorLocation::clUseClient);
   query.Params()[0].SetAsString(StoredText(word));
@@ -225,11 +230,12 @@ void TlxCustomTextPGLink::GetIndexNames(TStrings& list, bool all) {
     throw Exception("Could not update index names");
   }
   for (int i = 0; !catalog.Eof(); catalog.Next(), ++i) {
-    const bool one_column = catalog.FieldByName("columns")->AsLargeInt() == 1 &&
-                            catalog.FieldByName("named")->AsLargeInt() == 1;
+    const bool one_column =
+        catalog.FieldByName("columns")->AsLargeInt() == 1 && catalog.FieldByName("named")->AsLargeInt() == 1;
     const std::string type = catalog.FieldByName("type")->AsString();
     if (all || (one_column && (type == "smallint" || type == "integer")))
-      list.AddObject(catalog.FieldByName("fields")->AsString(), reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+      list.AddObject(catalog.FieldByName("fields")->AsString(),
+                     reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
   }
 }
 

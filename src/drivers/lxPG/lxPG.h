@@ -48,16 +48,12 @@ class TlxCustomWordsPGLink : public TlxWordsSQLLink {
   // The end of a writing phase waits for the answers of its pipelined inserts.
   void AfterState(TlxEngine& engine, TEngineState state) override;
 
-  // The locations of a whole build live in the table lexhound_locations of the same database, as
-  // SQLite's driver keeps them: one row per words table (words, lowest, highest, locations: the
-  // compressed image of the set, as BYTEA). A search of NOT then reads one row instead of every key
-  // of the text table.
+  // The locations of a whole build live in the table kLocationsTable of the same database, as
+  // SQLite's driver keeps them (the set as BYTEA). A search of NOT then reads one row instead of every
+  // key of the text table.
   void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) override;
   void ForgetLocations() override;
   std::optional<TStoredLocations> ReadLocations() override;
-
-  // The table that holds the locations of builds.
-  static constexpr const char* kLocationsTable = "lexhound_locations";
 
  private:
   // The query's connection, or null when the query has none.

@@ -27,17 +27,13 @@ class TlxCustomWordsSQLiteLink : public TlxWordsKeyedTableLink {
   TSQLiteTable* SQLiteTable() const { return dynamic_cast<TSQLiteTable*>(DataSet()); }
   void SetSQLiteTable(TSQLiteTable* value) { SetDataSet(value); }
 
-  // The locations of a whole build live in the table lexhound_locations of the same database, one
-  // row per words table (words, lowest, highest, locations: the compressed image of the set). A
-  // build drops the row of its words table before it changes anything; updaters keep it current
-  // through NoteLocations, or drop it when they cannot.
+  // The locations of a whole build live in the table kLocationsTable of the same database. A build
+  // drops the row of its words table before it changes anything; updaters keep it current through
+  // NoteLocations, or drop it when they cannot.
   void SaveLocations(std::int32_t lowest, std::int32_t highest, const TcvBits& locations) override;
   void ForgetLocations() override;
   std::optional<TStoredLocations> ReadLocations() override;
   void BeforeState(TlxEngine& engine, TEngineState state) override;
-
-  // The table that holds the locations of builds.
-  static constexpr const char* kLocationsTable = "lexhound_locations";
 };
 
 // The words link of searches and updates. Settings: AfterPost, Transactions, SQLiteTable, Version.
