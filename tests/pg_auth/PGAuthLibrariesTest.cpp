@@ -39,6 +39,7 @@ TEST(PGAuthLibraries, LdapHandlesAndErrorTextsComeFromTheSystemsLibrary) {
   const int version = LDAP_VERSION3;
   EXPECT_EQ(ldap_set_option(ldap, LDAP_OPT_PROTOCOL_VERSION, &version), LDAP_OPT_SUCCESS);
   EXPECT_STREQ(ldap_err2string(LDAP_SERVER_DOWN), "Can't contact LDAP server");
+  ldap_value_free_len(nullptr);  // the library's own, which takes no values as none to free
   EXPECT_EQ(ldap_unbind(ldap), LDAP_SUCCESS);
 }
 

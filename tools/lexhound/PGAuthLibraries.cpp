@@ -130,8 +130,4 @@ LEXHOUND_FORWARD(Ldap, -1, int, ldap_unbind, (LDAP * ld), (ld))
 LEXHOUND_FORWARD(Ldap, const_cast<char*>("the LDAP library could not be loaded"), char*, ldap_err2string,
                  (int err), (err))
 
-extern "C" void ldap_value_free_len(struct berval** values) {
-  static const auto real =
-      reinterpret_cast<decltype(&ldap_value_free_len)>(Symbol(Ldap(), "ldap_value_free_len"));
-  if (real != nullptr) real(values);
-}
+LEXHOUND_FORWARD(Ldap, void(), void, ldap_value_free_len, (struct berval * *values), (values))
