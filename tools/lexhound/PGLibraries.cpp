@@ -1,10 +1,16 @@
 // lexhound-pg links libpq statically: loading libpq's shared library with the twenty libraries it
-// brings took more time than the rest of a short search's start. libpq calls Kerberos (GSSAPI) when
-// a TCP connection may authenticate or encrypt with it, and LDAP when a service file looks a
-// connection up in a directory. Those calls are defined here: each loads the system's library the
-// first time one of its functions is called, so that a connection that uses neither never loads
-// them. Where a library cannot be loaded, its functions fail as the library does when it has no
-// credentials or no server: libpq then goes on without GSSAPI, or reports the failed lookup.
+// brings took more time than the rest of a short search's start. The libraries that libpq calls only
+// for some connections are loaded the first time one of their functions is called, so that a
+// connection that needs none of them never loads them:
+// - Kerberos (GSSAPI), when a TCP connection may authenticate or encrypt with it, and LDAP, when a
+//   service file looks a connection up in a directory. Their functions are defined here. Where a
+//   library cannot be loaded, its functions fail as the library does when it has no credentials or
+//   no server: libpq then goes on without GSSAPI, or reports the failed lookup.
+// - OpenSSL (3.3 ms of a process's start on our machines), for TLS and for the digests of password
+//   authentication. Its functions are the entries of PGOpenSSLFunctions.S, which come here to be
+//   loaded. OpenSSL stays the system's shared library, so that its security updates reach the program
+//   without a rebuild; a program that cannot load it stops, as the dynamic loader would have stopped
+//   it at its start.
 
 #include <dlfcn.h>
 #include <gssapi/gssapi.h>
@@ -13,6 +19,13 @@
 #include <ldap.h>
 
 #include <initializer_list>
+
+#if LEXHOUND_OPENSSL_ON_FIRST_CALL
+#include <openssl/opensslv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -34,6 +47,18 @@ void* Ldap() {
   return library;
 }
 
+#if LEXHOUND_OPENSSL_ON_FIRST_CALL
+#define LEXHOUND_STRING(text) LEXHOUND_STRING_OF(text)
+#define LEXHOUND_STRING_OF(text) #text
+constexpr const char* kOpenSSL = "libssl.so." LEXHOUND_STRING(OPENSSL_SHLIB_VERSION);
+
+// libssl, with the libcrypto it needs, which dlsym searches too.
+void* OpenSSL() {
+  static void* const library = LoadLibrary({kOpenSSL});
+  return library;
+}
+#endif
+
 void* Symbol(void* library, const char* name) { return library != nullptr ? dlsym(library, name) : nullptr; }
 
 constexpr OM_uint32 kGssUnavailable = GSS_S_UNAVAILABLE;
@@ -46,6 +71,19 @@ gss_OID_desc host_based_service = {10, const_cast<char*>("\x2a\x86\x48\x86\xf7\x
 
 extern "C" {
 gss_OID GSS_C_NT_HOSTBASED_SERVICE = &host_based_service;
+
+#if LEXHOUND_OPENSSL_ON_FIRST_CALL
+// Finds OpenSSL's function NAME for its entry, which it fills, so that later calls go straight to it.
+void* LexhoundLoadOpenSSLFunction(void** entry, const char* name) {
+  void* function = Symbol(OpenSSL(), name);
+  if (function == nullptr) {
+    std::fprintf(stderr, "lexhound-pg: cannot load %s from %s\n", name, kOpenSSL);
+    std::_Exit(127);
+  }
+  __atomic_store_n(entry, function, __ATOMIC_RELEASE);
+  return function;
+}
+#endif
 }
 
 // Defines NAME with the parameters PARAMS (as the library's header declares it), calling the loaded
