@@ -60,6 +60,14 @@ class TStatement {
   // The columns of the statement's result, where the engine can tell without running it; by
   // default those of an opened result.
   virtual std::vector<TFieldDef> Describe() { return Open(TCursorLocation::clUseServer)->Columns(); }
+  // Runs the statement once for each list of parameter values in `runs` (each bound as Bind binds,
+  // with `types`) where the engine can send the runs together and read their results in one
+  // exchange; each result comes whole, as with clUseClient, and does not use the statement. Empty
+  // where the engine has no such way (the default): the caller then opens the runs one by one.
+  virtual std::vector<std::unique_ptr<TRowSource>> OpenEach(const std::vector<std::vector<TValue>>& /*runs*/,
+                                                            const std::vector<TFieldType>& /*types*/) {
+    return {};
+  }
 };
 
 }  // namespace detail
@@ -119,6 +127,9 @@ class TCustomConnection : public TComponent {
   // preparation of a statement text that uses such placeholders. Connects when needed.
   virtual std::string Placeholder(int index) const = 0;
   virtual std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) = 0;
+  // Whether its statements run several times in one exchange (TStatement::OpenEach): where each run
+  // is a round trip to a server, a walk can read ahead (TCustomQuery::OpenAhead).
+  virtual bool OpensAhead() const { return false; }
 
   // The datasets tied to this connection, in the order they were tied.
   const std::vector<TDataSet*>& DataSets() const { return data_sets_; }

@@ -157,6 +157,7 @@ void TCustomQuery::Prepare() {
 
 void TCustomQuery::UnPrepare() {
   if (cursor_) Close();
+  read_ahead_.clear();
   statement_.reset();
   TieToConnection(nullptr);
 }
@@ -183,8 +184,54 @@ void TCustomQuery::BindParams() {
   }
 }
 
+bool TCustomQuery::OpenAhead(const std::vector<std::vector<TValue>>& runs) {
+  read_ahead_.clear();
+  if (runs.empty() || !OpensAhead()) return false;
+  detail::TStatement& stmt = Statement();
+  // Each placeholder's parameter, by its index in Params.
+  std::vector<int> param_of;
+  std::vector<TFieldType> types;
+  for (const std::string& name : parsed_.names) {
+    const TParam& param = params_.ParamByName(name);
+    int index = 0;
+    while (&params_.Items(index) != &param) ++index;
+    param_of.push_back(index);
+    types.push_back(param.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : param.DataType());
+  }
+  std::vector<std::vector<TValue>> bound;
+  bound.reserve(runs.size());
+  for (const std::vector<TValue>& run : runs) {
+    if (static_cast<int>(run.size()) != params_.Count()) DatabaseError("OpenAhead: one value per parameter expected");
+    std::vector<TValue>& values = bound.emplace_back();
+    for (const int index : param_of) values.push_back(run[static_cast<std::size_t>(index)]);
+  }
+  std::vector<std::unique_ptr<detail::TRowSource>> sources = stmt.OpenEach(bound, types);
+  for (std::size_t i = 0; i < sources.size(); ++i) read_ahead_.emplace_back(std::move(bound[i]), std::move(sources[i]));
+  return !read_ahead_.empty();
+}
+
+bool TCustomQuery::OpensAhead() const {
+  const TCustomConnection* conn = QueryConnection();
+  return conn != nullptr && conn->OpensAhead() && cursor_location_ == TCursorLocation::clUseClient;
+}
+
+std::unique_ptr<detail::TRowSource> TCustomQuery::TakeReadAhead() {
+  if (cursor_location_ != TCursorLocation::clUseClient) read_ahead_.clear();
+  if (read_ahead_.empty()) return nullptr;
+  std::vector<TValue> values;
+  for (const std::string& name : parsed_.names) values.push_back(params_.ParamByName(name).Value());
+  for (auto it = read_ahead_.begin(); it != read_ahead_.end(); ++it) {
+    if (it->first != values) continue;
+    std::unique_ptr<detail::TRowSource> source = std::move(it->second);
+    read_ahead_.erase(read_ahead_.begin(), it + 1);
+    return source;
+  }
+  return nullptr;
+}
+
 std::int64_t TCustomQuery::ExecSQL() {
   Close();
+  read_ahead_.clear();
   StartingExecution();
   BindParams();
   rows_affected_ = pipelined_ ? statement_->ExecuteQueued() : statement_->Execute();
@@ -199,7 +246,8 @@ void TCustomQuery::UpdateFieldDefs() {
 void TCustomQuery::InternalOpen() {
   BindParams();
   auto cursor = std::make_unique<Cursor>();
-  cursor->source = statement_->Open(cursor_location_);
+  cursor->source = TakeReadAhead();
+  if (!cursor->source) cursor->source = statement_->Open(cursor_location_);
   cursor->width = cursor->source->Columns().size();
   cursor->block = static_cast<std::size_t>(block_size_);
   FieldDefs().Assign(cursor->source->Columns());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +137,16 @@ class TCustomQuery : public TDataSet {
   // synchronisation point.
   bool Pipelined() const { return pipelined_; }
   void SetPipelined(bool value);
+  // Reads ahead: runs the query now for each list of values in `runs` (one value per parameter, in
+  // the order of Params) where its engine can run them together in one exchange (PostgreSQL), and
+  // keeps the results for the next Opens with the same parameter values, which read them instead of
+  // running the statement. A result read ahead shows the rows as they were when it was read: a
+  // caller that changes them before its Opens must not read them ahead. Changing the text, preparing
+  // again, ExecSQL or another OpenAhead drops what was read ahead. Returns false, keeping nothing,
+  // where the engine cannot or the rows are left on the server (clUseServer).
+  bool OpenAhead(const std::vector<std::vector<TValue>>& runs);
+  // Whether OpenAhead would read ahead.
+  bool OpensAhead() const;
   TCursorLocation CursorLocation() const { return cursor_location_; }
   // Takes effect at the next Open.
   void SetCursorLocation(TCursorLocation value) { cursor_location_ = value; }
@@ -207,6 +218,8 @@ class TCustomQuery : public TDataSet {
   struct Cursor;
   void SQLChanged();
   void BindParams();
+  // The result read ahead for the values bound now, if any; what was read ahead before it goes.
+  std::unique_ptr<detail::TRowSource> TakeReadAhead();
   detail::TStatement& Statement();
   void ApplyUpdate(const TStringList& sql, const std::vector<TValue>& row, const std::vector<TValue>& old);
 
@@ -216,6 +229,8 @@ class TCustomQuery : public TDataSet {
   bool parsed_valid_ = false;
   std::unique_ptr<detail::TStatement> statement_;
   std::unique_ptr<Cursor> cursor_;
+  // Results read ahead with the parameter values (in placeholder order) they were read for.
+  std::deque<std::pair<std::vector<TValue>, std::unique_ptr<detail::TRowSource>>> read_ahead_;
   TUpdateSQL* update_object_ = nullptr;
   bool read_only_ = false;
   int block_size_ = 256;

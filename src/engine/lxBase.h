@@ -410,6 +410,10 @@ class TlxTextLink : public TlxBase {
   virtual bool GetSubset() = 0;
   virtual bool Eof() = 0;
   virtual bool GotoLocation(std::int32_t location) = 0;
+  // Whether the link reads records ahead (from a server, several in one exchange): a walk over known
+  // locations then tells it, by ExpectLocations, which GotoLocation calls come next, in their order.
+  virtual bool ReadsAhead() { return false; }
+  virtual void ExpectLocations(const std::vector<std::int32_t>& /*locations*/) {}
   virtual bool GotoNearestLocation(std::int32_t location) = 0;
   // Raises 30476 when deleting (adding false) the lowest location or adding below it; adding above
   // the cached highest location raises it. Returns the previous lowest or highest location.

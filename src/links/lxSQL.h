@@ -223,6 +223,10 @@ class TlxTextSQLLink : public TlxTextDataSetLink {
 
   // --- Block walk.
   bool GotoLocation(std::int32_t location) override;
+  // Where the query's connection reads ahead (a server), the lookups of the locations expected run
+  // together now, in one exchange, and the GotoLocation calls that follow read their results.
+  bool ReadsAhead() override;
+  void ExpectLocations(const std::vector<std::int32_t>& locations) override;
   // Opens the block from `location` to location + BlockSize; false when it holds no record.
   bool GotoNearestLocation(std::int32_t location) override;
   // At the end of a block, moves on to the next block that holds records, up to GetMaxIndex.
@@ -279,6 +283,8 @@ class TlxTextSQLLink : public TlxTextDataSetLink {
   void CloseResult();
   // Opens the query and resolves the fields of its result; true when it holds a record.
   bool OpenResult();
+  // Closes the open result and puts the goto statement into the query unless it holds it already.
+  void PrepareGoto(TCustomQuery& query);
   // Opens the block of the locations above `lowest` up to `highest`; true when it holds a record.
   bool OpenBlock(std::int64_t lowest, std::int64_t highest);
   // The template of `kind` with "*" replaced by `select_list`, "%T" and "%I" by the names.

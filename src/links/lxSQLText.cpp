@@ -124,17 +124,38 @@ bool TlxTextSQLLink::OpenResult() {
   return !query.IsEmpty();
 }
 
-bool TlxTextSQLLink::GotoLocation(std::int32_t location) {
-  TCustomQuery& query = SafeQuery();
+void TlxTextSQLLink::PrepareGoto(TCustomQuery& query) {
   if (index_field_name_.empty()) RaiseLexhoundError(kErrMissingIndexFieldName);
   CloseResult();
   if (prepared_kind_ != tqGoto) {
     PrepareQuery(query.SQL(), tqGoto);
     query.Params()[0].SetDataType(TFieldType::ftInteger);
   }
+}
+
+bool TlxTextSQLLink::GotoLocation(std::int32_t location) {
+  TCustomQuery& query = SafeQuery();
+  PrepareGoto(query);
   query.Params()[0].SetAsInteger(location);
   covered_to_ = location;
   return OpenResult();
+}
+
+bool TlxTextSQLLink::ReadsAhead() {
+  const TCustomQuery* query = Query();
+  return query != nullptr && query->OpensAhead();
+}
+
+void TlxTextSQLLink::ExpectLocations(const std::vector<std::int32_t>& locations) {
+  if (locations.empty() || !ReadsAhead()) return;
+  TCustomQuery& query = SafeQuery();
+  PrepareGoto(query);
+  // A goto statement that AfterSQL gave parameters of its own is run as it stands, one by one.
+  if (query.ParamCount() != 1) return;
+  std::vector<std::vector<TValue>> runs;
+  runs.reserve(locations.size());
+  for (const std::int32_t location : locations) runs.push_back({TValue(std::int64_t{location})});
+  query.OpenAhead(runs);
 }
 
 bool TlxTextSQLLink::OpenBlock(std::int64_t lowest, std::int64_t highest) {

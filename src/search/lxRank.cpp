@@ -51,10 +51,17 @@ bool TlxNavSearch::FindPrim(TFindType find_type) {
   }
   // A hit whose record is gone is passed over, in the direction of the walk.
   const bool forward = find_type == TFindType::ftFirst || find_type == TFindType::ftNext;
-  for (; b >= 0; b = forward ? result_.NextSet(b) : result_.PrevSet(b)) {
+  const auto next = [this, forward](std::int32_t bit) { return forward ? result_.NextSet(bit) : result_.PrevSet(bit); };
+  for (; b >= 0; b = next(b)) {
+    read_ahead_.Before(*text_link_, b, next, [min](std::int32_t bit) { return min + bit; });
     if (text_link_->GotoLocation(min + b)) return true;
   }
   return false;
+}
+
+void TlxNavSearch::BeforeSearch() {
+  TlxLogicSearch::BeforeSearch();
+  read_ahead_.Reset();
 }
 
 bool TlxNavSearch::Matches() {
@@ -258,8 +265,11 @@ bool TlxRankSearch::FindPrim(TFindType find_type) {
     case TFindType::ftLast: a = n - 1; break;
   }
   const std::int32_t step = find_type == TFindType::ftFirst || find_type == TFindType::ftNext ? 1 : -1;
+  const auto location = [this](std::int32_t entry) { return rank_array_[static_cast<std::size_t>(entry)].Location; };
   for (; a >= 0 && a < n; a += step) {
-    if (text_link_->GotoLocation(rank_array_[static_cast<std::size_t>(a)].Location)) {
+    read_ahead_.Before(*text_link_, a, [n, step](std::int32_t entry) { return entry + step < n ? entry + step : -1; },
+                       location);
+    if (text_link_->GotoLocation(location(a))) {
       rank_cursor_ = a;
       return true;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "search/lxLogic.h"
+#include "search/lxReadAhead.h"
 
 namespace lexhound {
 
@@ -51,8 +52,12 @@ class TlxNavSearch : public TlxLogicSearch {
   bool Matches();
 
  protected:
+  void BeforeSearch() override;
   // The text link's current location, or false when it has none.
   bool CurrentLocation(std::int32_t& location);
+
+  // What the walks over the hits told the text link to read ahead.
+  detail::TReadAhead read_ahead_;
 };
 
 class TlxRankSearch : public TlxNavSearch {

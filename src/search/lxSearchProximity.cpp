@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/lxConst.h"
+#include "search/lxReadAhead.h"
 #include "search/lxSearch.h"
 
 namespace lexhound {
@@ -173,10 +174,12 @@ void TlxProximitySearch::VerifyCandidates() {
     return reverse ? result_.PrevSet(b) : result_.NextSet(b);
   };
   const std::int32_t min = text_link_->GetMinIndex();
+  detail::TReadAhead read_ahead;
   std::int32_t b = next(reverse ? result_.Max() + 1 : -1);
   while (b >= 0 && !Aborted()) {
     found_ = false;
     for (std::size_t k = 0; k < locate_list_.size(); ++k) locate_list_[k].counter = start_counter[k];
+    read_ahead.Before(*text_link_, b, next, [min](std::int32_t bit) { return min + bit; });
     if (text_link_->GotoLocation(min + b)) text_link_->Process(*this);
     if (negate) {
       if (!found_) result_.SetBit(b);

@@ -12,52 +12,11 @@
 
 #include "data/pg/Query.h"
 #include "data/pg/Table.h"
+#include "support/PgMessageTrace.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
 namespace {
-
-// Reads libpq's trace of the messages a connection sends. Each Sync (extended protocol) and each
-// Query (simple protocol) makes the client wait for the server: one exchange.
-class MessageTrace {
- public:
-  explicit MessageTrace(TPGConnection& conn) : conn_(conn.Handle()), file_(std::tmpfile()) {
-    PQtrace(conn_, file_);
-    PQsetTraceFlags(conn_, PQTRACE_SUPPRESS_TIMESTAMPS);
-  }
-  ~MessageTrace() {
-    PQuntrace(conn_);
-    std::fclose(file_);
-  }
-  MessageTrace(const MessageTrace&) = delete;
-  MessageTrace& operator=(const MessageTrace&) = delete;
-
-  // Client messages of kind `kind` ("Parse", "Execute", ...) sent since the trace began.
-  int Sent(const std::string& kind) {
-    std::fflush(file_);
-    std::rewind(file_);
-    int count = 0;
-    char line[4096];
-    const std::string tab_kind = "\t" + kind;
-    while (std::fgets(line, sizeof line, file_) != nullptr) {
-      const std::string text = line;
-      // "F\t<length>\t<kind>..." for a message from the client
-      if (text.rfind("F\t", 0) != 0) continue;
-      const std::size_t second_tab = text.find('\t', 2);
-      if (second_tab != std::string::npos && text.compare(second_tab, tab_kind.size(), tab_kind) == 0 &&
-          (text.size() == second_tab + tab_kind.size() || text[second_tab + tab_kind.size()] == '\t' ||
-           text[second_tab + tab_kind.size()] == '\n'))
-        ++count;
-    }
-    std::fseek(file_, 0, SEEK_END);
-    return count;
-  }
-  int Exchanges() { return Sent("Sync") + Sent("Query"); }
-
- private:
-  PGconn* conn_;
-  std::FILE* file_;
-};
 
 class PgQuery : public ::testing::Test {
  protected:
@@ -233,6 +192,91 @@ TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
   q.FieldByName("lxCount")->SetAsInteger(104);
   q.Post();
   EXPECT_EQ(conn_.ExecuteDirect("UPDATE words SET lxCount = lxCount WHERE lxCount > 100"), 4);
+}
+
+// Lookups read ahead run together in one exchange; the Opens with their values then read their
+// results (as the rows were then) without exchanges of their own, in any order, skipping some.
+TEST_F(PgQuery, LookupsReadAheadCostOneExchangeForAll) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE t AS SELECT g AS id, 'row ' || g AS h FROM generate_series(1, 20) g");
+  TPGQuery q;
+  q.SetConnection(&conn_);
+  q.SQL().SetText("SELECT id, h FROM t WHERE id = :id");
+  q.ParamByName("id").SetDataType(TFieldType::ftInteger);
+  const auto open = [&q](std::int64_t id) {
+    q.Close();
+    q.ParamByName("id").SetAsInteger(static_cast<std::int32_t>(id));
+    q.Open();
+    return q.IsEmpty() ? std::string("none") : q.FieldByName("h")->AsString();
+  };
+  ASSERT_TRUE(q.OpensAhead());
+
+  MessageTrace trace(conn_);
+  ASSERT_TRUE(q.OpenAhead({{TValue(3)}, {TValue(5)}, {TValue(99)}, {TValue(7)}, {TValue(9)}}));
+  EXPECT_EQ(trace.Exchanges(), 1) << "prepared and run four times at once";
+  conn_.ExecuteDirect("UPDATE t SET h = 'changed' WHERE id = 5");
+  const int before = trace.Exchanges();
+  EXPECT_EQ(open(3), "row 3");
+  EXPECT_EQ(open(5), "row 5") << "as it was when read ahead";
+  EXPECT_EQ(open(99), "none");
+  EXPECT_EQ(open(9), "row 9") << "7 passed over";
+  EXPECT_EQ(trace.Exchanges(), before);
+  EXPECT_EQ(open(7), "row 7");
+  EXPECT_EQ(open(5), "changed") << "each result is read once";
+  EXPECT_EQ(trace.Exchanges(), before + 2);
+
+  // What drops the results read ahead: running the query's statement otherwise, changing its text.
+  ASSERT_TRUE(q.OpenAhead({{TValue(1)}, {TValue(2)}}));
+  q.Close();
+  q.ParamByName("id").SetAsInteger(1);
+  q.ExecSQL();
+  const int after_exec = trace.Exchanges();
+  EXPECT_EQ(open(2), "row 2");
+  EXPECT_EQ(trace.Exchanges(), after_exec + 1);
+  ASSERT_TRUE(q.OpenAhead({{TValue(1)}}));
+  q.SQL().SetText("SELECT id, h FROM t WHERE id = :id");
+  q.ParamByName("id").SetDataType(TFieldType::ftInteger);
+  const int after_text = trace.Exchanges();
+  EXPECT_EQ(open(1), "row 1");
+  EXPECT_EQ(trace.Exchanges(), after_text + 1);
+
+  // Left on the server, the rows are not read ahead.
+  q.SetCursorLocation(TCursorLocation::clUseServer);
+  EXPECT_FALSE(q.OpensAhead());
+  EXPECT_FALSE(q.OpenAhead({{TValue(1)}}));
+}
+
+// A statement the server rejects fails when read ahead, with the server's message, and keeps
+// failing the same way.
+TEST_F(PgQuery, ALookupReadAheadThatTheServerRejectsFailsAsItsOpenWould) {
+  LEXHOUND_REQUIRE_PG(conninfo);
+  Connect(conninfo);
+  conn_.ExecuteDirect("CREATE TABLE t (id INTEGER PRIMARY KEY)");
+  TPGQuery q;
+  q.SetConnection(&conn_);
+  q.SQL().SetText("SELECT 1 / (id - 2) AS x FROM t WHERE id = :id");
+  q.ParamByName("id").SetDataType(TFieldType::ftInteger);
+  conn_.ExecuteDirect("INSERT INTO t VALUES (1), (2), (3)");
+  for (int run = 1; run <= 2; ++run) {
+    try {
+      q.OpenAhead({{TValue(1)}, {TValue(2)}, {TValue(3)}});
+      ADD_FAILURE() << "read ahead a division by zero";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.SQLState(), "22012") << e.what();
+    }
+  }
+  q.ParamByName("id").SetAsInteger(3);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("x")->AsInteger(), 1) << "nothing kept from the failed read";
+  q.Close();
+  q.SQL().SetText("SELECT * FROM missing_table WHERE id = :id");
+  try {
+    q.OpenAhead({{TValue(1)}});
+    ADD_FAILURE() << "read ahead from a missing table";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.SQLState(), "42P01") << e.what();
+  }
 }
 
 // A server cursor costs its declaration and one exchange per block; closing it waits for no answer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -27,6 +28,7 @@
 #include "links/DriverContexts.h"
 #include "platform/StBits.h"
 #include "search/lxRank.h"
+#include "support/PgMessageTrace.h"
 #include "support/TestSupport.h"
 
 namespace lexhound::test {
@@ -122,6 +124,29 @@ class IndexRig {
     Hits hits;
     search->MatchingLocations(&hits);
     return hits;
+  }
+
+  // A walk over the hits of `query` (by rank when `rank`, backward when `backward`) as "location
+  // title" entries; `walking` runs with the search before the walk.
+  std::vector<std::string> Walk(const std::string& query, TSearchLogic logic, TRankMode rank, bool backward,
+                                const std::function<void()>& walking = {}) {
+    TComponent owner;
+    auto* search = MakeOwned<TlxSearch>(owner);
+    TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", false);
+    search->SetTextLink(text);
+    search->SetWordsLink(context_->NewWordsLink(owner, "words", false));
+    search->SetCache(MakeOwned<TlxCache>(owner));
+    search->SetSearchFor(query);
+    search->SetSearchLogic(logic);
+    search->SetRankMode(rank);
+    search->Execute();
+    if (walking) walking();
+    std::vector<std::string> walked;
+    for (bool found = backward ? search->FindLast() : search->FindFirst(); found;
+         found = backward ? search->FindPrior() : search->FindNext())
+      walked.push_back(std::to_string(text->GetLocation()) + " " +
+                       text->DataSet()->FieldByName("title")->AsString());
+    return walked;
   }
 
   // The word hints around `word` (in the engine's form) as "word count" entries.
@@ -341,6 +366,43 @@ TEST_P(DriverConformance, SearchesOfEveryLogicFindTheHitsOfTheReference) {
       }
     }
   }
+}
+
+// Walks over the hits (which a server's link reads ahead, a window of records per exchange) reach
+// the records the reference reaches, in its order, forward, backward and by rank; on the server the
+// walk over a hundred hits costs a few exchanges, not one per hit.
+TEST_P(DriverConformance, WalksOverTheHitsReachTheRecordsOfTheReference) {
+  struct Walk {
+    const char* text;
+    TSearchLogic logic;
+    TRankMode rank;
+  };
+  const Walk walks[] = {
+      {"record", TSearchLogic::slAnd, TRankMode::rmNone},
+      {"horse sea", TSearchLogic::slOr, TRankMode::rmCount},
+      {"grey horse", TSearchLogic::slPhrase, TRankMode::rmNone},
+      {"sea", TSearchLogic::slNot, TRankMode::rmPresense},
+  };
+  IndexRig rig = Rig();
+  rig.Make(kPlain);
+  IndexRig reference = Reference();
+  reference.Make(kPlain);
+  for (const Walk& w : walks) {
+    for (const bool backward : {false, true}) {
+      SCOPED_TRACE(std::string(w.text) + (backward ? ", backward" : ", forward"));
+      const std::vector<std::string> walked = rig.Walk(w.text, w.logic, w.rank, backward);
+      EXPECT_FALSE(walked.empty());
+      EXPECT_EQ(walked, reference.Walk(w.text, w.logic, w.rank, backward));
+    }
+  }
+  auto* server = dynamic_cast<TPGConnection*>(&rig.Context().Connection());
+  if (server == nullptr) return;
+  std::unique_ptr<MessageTrace> trace;
+  const std::vector<std::string> records =
+      rig.Walk("record", TSearchLogic::slAnd, TRankMode::rmNone, false,
+               [&trace, server] { trace = std::make_unique<MessageTrace>(*server); });
+  ASSERT_EQ(records.size(), 100u);
+  EXPECT_LE(trace->Exchanges(), 4) << "windows of 16, 32 and 64 records";
 }
 
 TEST_P(DriverConformance, UpdateAppendAndConvertKeepTheRowsOfTheReference) {

@@ -254,19 +254,20 @@ class TPGServerRows : public TRowSource {
   std::vector<TFieldDef> columns_;
 };
 
-// The answer to `run` (a blocking libpq call on `prepared`). A statement the server does not hold yet
-// is prepared in the same exchange, the command going out by `send` (its sending form).
-TPGResultPtr RunPrepared(TPGConnection& owner, TPGPrepared& prepared, const std::function<PGresult*(PGconn*)>& run,
-                         const std::function<int(PGconn*)>& send) {
+// Sends `prepared`'s preparation where the server does not hold it yet, then the commands that `send`
+// sends (`commands` of them, in pipeline mode), and reads the answers in one exchange: the answer to
+// each command, checked. A preparation the server refuses is reported, and not taken for done.
+std::vector<TPGResultPtr> ExchangePrepared(TPGConnection& owner, TPGPrepared& prepared, std::size_t commands,
+                                           const std::function<bool(PGconn*)>& send) {
   PGconn* conn = owner.Handle();
-  if (prepared.on_server) return CheckResult(conn, run(conn));
   if (PQenterPipelineMode(conn) != 1) throw ServerError(conn, nullptr);
-  const bool sent = PQsendPrepare(conn, prepared.name.c_str(), prepared.sql.c_str(), prepared.param_count,
-                                  nullptr) == 1 &&
-                    send(conn) == 1;
+  const bool preparing = !prepared.on_server;
+  const bool sent = (!preparing || PQsendPrepare(conn, prepared.name.c_str(), prepared.sql.c_str(),
+                                                 prepared.param_count, nullptr) == 1) &&
+                    send(conn);
   std::optional<EDatabaseError> send_failure;
   if (!sent) send_failure = ServerError(conn, nullptr);
-  // The preparation's answer, then the command's (none for a command that could not be sent).
+  // The preparation's answer, then the commands' (none for a command that could not be sent).
   std::vector<TPGResultPtr> answers;
   if (PQpipelineSync(conn) == 1) {
     for (;;) {
@@ -280,10 +281,25 @@ TPGResultPtr RunPrepared(TPGConnection& owner, TPGPrepared& prepared, const std:
     }
   }
   PQexitPipelineMode(conn);
-  prepared.on_server = !answers.empty() && PQresultStatus(answers[0].get()) == PGRES_COMMAND_OK;
-  if (!prepared.on_server) throw ServerError(conn, answers.empty() ? nullptr : answers[0].get());
-  if (answers.size() < 2) throw send_failure.value_or(ServerError(conn, nullptr));
-  return CheckResult(conn, answers[1].release());
+  if (preparing) {
+    prepared.on_server = !answers.empty() && PQresultStatus(answers[0].get()) == PGRES_COMMAND_OK;
+    if (!prepared.on_server) throw ServerError(conn, answers.empty() ? nullptr : answers[0].get());
+    answers.erase(answers.begin());
+  }
+  if (answers.size() < commands) throw send_failure.value_or(ServerError(conn, nullptr));
+  for (TPGResultPtr& answer : answers) answer = CheckResult(conn, answer.release());
+  return answers;
+}
+
+// The answer to `run` (a blocking libpq call on `prepared`). A statement the server does not hold yet
+// is prepared in the same exchange, the command going out by `send` (its sending form).
+TPGResultPtr RunPrepared(TPGConnection& owner, TPGPrepared& prepared, const std::function<PGresult*(PGconn*)>& run,
+                         const std::function<int(PGconn*)>& send) {
+  if (prepared.on_server) {
+    PGconn* conn = owner.Handle();
+    return CheckResult(conn, run(conn));
+  }
+  return std::move(ExchangePrepared(owner, prepared, 1, [&send](PGconn* conn) { return send(conn) == 1; })[0]);
 }
 
 class TPGStatement : public TStatement {
@@ -307,6 +323,26 @@ class TPGStatement : public TStatement {
   std::unique_ptr<TRowSource> Open(TCursorLocation location) override {
     if (location == TCursorLocation::clUseClient) return std::make_unique<TPGClientRows>(Run());
     return std::make_unique<TPGServerRows>(owner_, *prepared_, params_, Describe());
+  }
+  std::vector<std::unique_ptr<TRowSource>> OpenEach(const std::vector<std::vector<TValue>>& runs,
+                                                    const std::vector<TFieldType>& types) override {
+    PGFaultPoint(TFaultPoint::fpStep);
+    const char* name = prepared_->name.c_str();
+    std::vector<TPGResultPtr> answers =
+        ExchangePrepared(owner_, *prepared_, runs.size(), [&runs, &types, name](PGconn* conn) {
+          TPGParams params;
+          params.Resize(types.size());
+          for (const std::vector<TValue>& run : runs) {
+            for (std::size_t i = 0; i < types.size(); ++i) params.Set(i, run[i], types[i]);
+            if (PQsendQueryPrepared(conn, name, params.Count(), params.values.data(), params.lengths.data(),
+                                    params.formats.data(), 0) != 1)
+              return false;
+          }
+          return true;
+        });
+    std::vector<std::unique_ptr<TRowSource>> sources;
+    for (TPGResultPtr& answer : answers) sources.push_back(std::make_unique<TPGClientRows>(std::move(answer)));
+    return sources;
   }
   std::vector<TFieldDef> Describe() override {
     if (!prepared_->columns) {

@@ -68,6 +68,7 @@ class TPGConnection : public TCustomConnection {
   void Flush() override;
   std::string Placeholder(int index) const override;
   std::unique_ptr<detail::TStatement> PrepareStatement(const std::string& sql, int param_count) override;
+  bool OpensAhead() const override { return true; }
 
   // The open connection with no answers owed (connecting first, then synchronising); owned by this
   // component.
