@@ -219,6 +219,8 @@ const TRankEntry* TlxRankSearch::GetRankArray() {
   // early).
   rank_size_ = failed ? 0 : filled;
   rank_mode_ = mode;
+  // The walks in rank order start again with the first window.
+  read_ahead_.Reset();
   try {
     if (!failed && rank_mode_ != TRankMode::rmNone && !search_options_.Contains(TSearchOption::soNavNatural))
       SortRankArray();

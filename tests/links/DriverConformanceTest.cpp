@@ -129,7 +129,7 @@ class IndexRig {
   // A walk over the hits of `query` (by rank when `rank`, backward when `backward`) as "location
   // title" entries; `walking` runs with the search before the walk.
   std::vector<std::string> Walk(const std::string& query, TSearchLogic logic, TRankMode rank, bool backward,
-                                const std::function<void()>& walking = {}) {
+                                const std::function<void(TlxSearch&)>& walking = {}) {
     TComponent owner;
     auto* search = MakeOwned<TlxSearch>(owner);
     TlxTextDataSetLink* text = context_->NewTextLink(owner, "docs", false);
@@ -140,7 +140,7 @@ class IndexRig {
     search->SetSearchLogic(logic);
     search->SetRankMode(rank);
     search->Execute();
-    if (walking) walking();
+    if (walking) walking(*search);
     std::vector<std::string> walked;
     for (bool found = backward ? search->FindLast() : search->FindFirst(); found;
          found = backward ? search->FindPrior() : search->FindNext())
@@ -397,12 +397,20 @@ TEST_P(DriverConformance, WalksOverTheHitsReachTheRecordsOfTheReference) {
   }
   auto* server = dynamic_cast<TPGConnection*>(&rig.Context().Connection());
   if (server == nullptr) return;
-  std::unique_ptr<MessageTrace> trace;
-  const std::vector<std::string> records =
-      rig.Walk("record", TSearchLogic::slAnd, TRankMode::rmNone, false,
-               [&trace, server] { trace = std::make_unique<MessageTrace>(*server); });
-  ASSERT_EQ(records.size(), 100u);
-  EXPECT_LE(trace->Exchanges(), 4) << "windows of 16, 32 and 64 records";
+  // The exchanges of a walk over the hundred hits of "record", by the records read first.
+  const auto exchanges = [&rig, server](std::size_t first_read_ahead) {
+    std::unique_ptr<MessageTrace> trace;
+    const std::vector<std::string> records =
+        rig.Walk("record", TSearchLogic::slAnd, TRankMode::rmNone, false, [&](TlxSearch& search) {
+          search.SetFirstReadAhead(first_read_ahead);
+          trace = std::make_unique<MessageTrace>(*server);
+        });
+    EXPECT_EQ(records.size(), 100u);
+    return trace->Exchanges();
+  };
+  EXPECT_EQ(exchanges(detail::TReadAhead::kFirstWindow), 3) << "windows of 16, 32 and 64 records";
+  EXPECT_EQ(exchanges(100), 1);
+  EXPECT_EQ(exchanges(0), 100) << "each record read as it is reached";
 }
 
 TEST_P(DriverConformance, UpdateAppendAndConvertKeepTheRowsOfTheReference) {

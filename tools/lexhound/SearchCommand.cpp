@@ -1,5 +1,6 @@
 // lexhound search: runs one query against an index and prints the hits.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -114,6 +115,8 @@ int RunSearch(const std::vector<std::string>& words) {
   }
   ApplySearchSetup(setup, session);
 
+  // The page of hits shown is read from a server in one exchange.
+  search.SetFirstReadAhead(static_cast<std::size_t>(std::max<std::int64_t>(limit, 1)));
   const auto started = std::chrono::steady_clock::now();
   RunQuery(query, search, [&search] { search.Execute(); });
   std::vector<THit> hits;
