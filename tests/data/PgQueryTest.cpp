@@ -195,7 +195,7 @@ TEST_F(PgQuery, LookupsAndEditsCostOneExchangeEachAndPrepareOnce) {
 }
 
 // Lookups read ahead run together in one exchange; the Opens with their values then read their
-// results (as the rows were then) without exchanges of their own, in any order, skipping some.
+// results (as the rows were then) without exchanges of their own, in their order, passing over some.
 TEST_F(PgQuery, LookupsReadAheadCostOneExchangeForAll) {
   LEXHOUND_REQUIRE_PG(conninfo);
   Connect(conninfo);
