@@ -226,6 +226,8 @@ std::unique_ptr<detail::TRowSource> TCustomQuery::TakeReadAhead() {
     read_ahead_.erase(read_ahead_.begin(), it + 1);
     return source;
   }
+  // The caller went elsewhere: what it read ahead would only grow older.
+  read_ahead_.clear();
   return nullptr;
 }
 

@@ -141,8 +141,9 @@ class TCustomQuery : public TDataSet {
   // the order of Params) where its engine can run them together in one exchange (PostgreSQL), and
   // keeps the results for the next Opens with the same parameter values, which read them instead of
   // running the statement. A result read ahead shows the rows as they were when it was read: a
-  // caller that changes them before its Opens must not read them ahead. Changing the text, preparing
-  // again, ExecSQL or another OpenAhead drops what was read ahead. Returns false, keeping nothing,
+  // caller that changes them before its Opens must not read them ahead. An Open with values read
+  // ahead drops the results read before them; an Open with other values, changing the text,
+  // preparing again, ExecSQL or another OpenAhead drops them all. Returns false, keeping nothing,
   // where the engine cannot or the rows are left on the server (clUseServer).
   bool OpenAhead(const std::vector<std::vector<TValue>>& runs);
   // Whether OpenAhead would read ahead.
@@ -218,7 +219,8 @@ class TCustomQuery : public TDataSet {
   struct Cursor;
   void SQLChanged();
   void BindParams();
-  // The result read ahead for the values bound now, if any; what was read ahead before it goes.
+  // The result read ahead for the values bound now, if any; what was read ahead before it goes, and
+  // all of it when none was read for these values.
   std::unique_ptr<detail::TRowSource> TakeReadAhead();
   detail::TStatement& Statement();
   void ApplyUpdate(const TStringList& sql, const std::vector<TValue>& row, const std::vector<TValue>& old);

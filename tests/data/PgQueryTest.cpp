@@ -226,7 +226,13 @@ TEST_F(PgQuery, LookupsReadAheadCostOneExchangeForAll) {
   EXPECT_EQ(open(5), "changed") << "each result is read once";
   EXPECT_EQ(trace.Exchanges(), before + 2);
 
-  // What drops the results read ahead: running the query's statement otherwise, changing its text.
+  // What drops the results read ahead: an Open with other values, running the query's statement
+  // otherwise, changing its text.
+  ASSERT_TRUE(q.OpenAhead({{TValue(1)}, {TValue(2)}}));
+  const int before_elsewhere = trace.Exchanges();
+  EXPECT_EQ(open(4), "row 4");
+  EXPECT_EQ(open(1), "row 1");
+  EXPECT_EQ(trace.Exchanges(), before_elsewhere + 2);
   ASSERT_TRUE(q.OpenAhead({{TValue(1)}, {TValue(2)}}));
   q.Close();
   q.ParamByName("id").SetAsInteger(1);
