@@ -174,13 +174,18 @@ detail::TStatement& TCustomQuery::Statement() {
   return *statement_;
 }
 
+namespace {
+// The type a parameter is bound with: text when none was declared or taken from a value.
+TFieldType BindType(const TParam& param) {
+  return param.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : param.DataType();
+}
+}  // namespace
+
 void TCustomQuery::BindParams() {
   detail::TStatement& stmt = Statement();
   for (std::size_t i = 0; i < parsed_.names.size(); ++i) {
-    TParam& p = params_.ParamByName(parsed_.names[i]);
-    TFieldType type = p.DataType();
-    if (type == TFieldType::ftUnknown) type = TFieldType::ftString;
-    stmt.Bind(static_cast<int>(i), p.Value(), type);
+    const TParam& p = params_.ParamByName(parsed_.names[i]);
+    stmt.Bind(static_cast<int>(i), p.Value(), BindType(p));
   }
 }
 
@@ -193,10 +198,8 @@ bool TCustomQuery::OpenAhead(const std::vector<std::vector<TValue>>& runs) {
   std::vector<TFieldType> types;
   for (const std::string& name : parsed_.names) {
     const TParam& param = params_.ParamByName(name);
-    int index = 0;
-    while (&params_.Items(index) != &param) ++index;
-    param_of.push_back(index);
-    types.push_back(param.DataType() == TFieldType::ftUnknown ? TFieldType::ftString : param.DataType());
+    param_of.push_back(params_.IndexOf(name));
+    types.push_back(BindType(param));
   }
   std::vector<std::vector<TValue>> bound;
   bound.reserve(runs.size());

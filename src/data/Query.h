@@ -57,6 +57,8 @@ class TParams {
   int Count() const { return static_cast<int>(items_.size()); }
   TParam& Items(int index);
   TParam& operator[](int index) { return Items(index); }
+  // The index of the parameter `name`, or -1.
+  int IndexOf(const std::string& name) const;
   TParam* FindParam(const std::string& name);
   // Raises EDatabaseError "Parameter 'x' not found".
   TParam& ParamByName(const std::string& name);

@@ -64,10 +64,15 @@ TParam& TParams::Items(int index) {
   return *items_[static_cast<std::size_t>(index)];
 }
 
+int TParams::IndexOf(const std::string& name) const {
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (strcasecmp(items_[i]->Name().c_str(), name.c_str()) == 0) return static_cast<int>(i);
+  return -1;
+}
+
 TParam* TParams::FindParam(const std::string& name) {
-  for (const auto& p : items_)
-    if (strcasecmp(p->Name().c_str(), name.c_str()) == 0) return p.get();
-  return nullptr;
+  const int index = IndexOf(name);
+  return index >= 0 ? items_[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 TParam& TParams::ParamByName(const std::string& name) {
@@ -77,8 +82,7 @@ TParam& TParams::ParamByName(const std::string& name) {
 }
 
 int TParams::Add(const std::string& name) {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (strcasecmp(items_[i]->Name().c_str(), name.c_str()) == 0) return static_cast<int>(i);
+  if (const int index = IndexOf(name); index >= 0) return index;
   items_.push_back(std::make_unique<TParam>(name));
   return Count() - 1;
 }
