@@ -54,20 +54,30 @@ void TlxBasicSearch::MatchingLocations(std::vector<std::int32_t>* list) const {
   if (list == nullptr) return;
   list->clear();
   if (text_link_ == nullptr || result_.Count() <= 0) return;
-  list->reserve(static_cast<std::size_t>(result_.Count()));
+  const auto count = static_cast<std::size_t>(result_.Count());
+  list->reserve(count);
   const std::int32_t min = text_link_->GetMinIndex();
-  // Eight bytes at a time: the hits of a large, sparse result are found by bit scans.
+  // The hits of a large, sparse result are found by bit scans over eight bytes at a time, runs of
+  // 64 clear bytes skipped at once; the scan ends at the last hit.
   const std::uint8_t* bytes = result_.Bytes();
   const std::size_t size = static_cast<std::size_t>(result_.ByteSize());
-  std::size_t at = 0;
-  for (; at + 8 <= size; at += 8) {
+  const auto scan_word = [&](std::size_t at) {
     std::uint64_t w;
     std::memcpy(&w, bytes + at, 8);
     while (w != 0) {
       list->push_back(min + static_cast<std::int32_t>(at * 8 + static_cast<std::size_t>(std::countr_zero(w))));
       w &= w - 1;
     }
+  };
+  std::size_t at = 0;
+  for (; at + 64 <= size && list->size() < count; at += 64) {
+    std::uint64_t w[8];
+    std::memcpy(w, bytes + at, 64);
+    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) continue;
+    for (std::size_t k = 0; k < 64; k += 8) scan_word(at + k);
   }
+  if (list->size() == count) return;
+  for (; at + 8 <= size; at += 8) scan_word(at);
   for (; at < size; ++at) {
     unsigned w = bytes[at];
     while (w != 0) {
@@ -262,9 +272,16 @@ void TlxBasicSearch::FindWord(const std::string& word) {
 }
 
 void TlxBasicSearch::CombineWork() {
-  if (IsIntersecting(search_logic_)) {
+  const bool intersecting = IsIntersecting(search_logic_);
+  if (!intersecting && !IsUniting(search_logic_)) return;
+  // A result still holding every bit (intersecting) or none (uniting) becomes the work set itself:
+  // a copy costs no pass over the result and no count.
+  const bool identity = intersecting ? result_.Count() == result_.Max() + 1 : result_.Count() == 0;
+  if (identity && work_->Max() == result_.Max() && !result_.Switched()) {
+    result_.CopyBits(*work_);
+  } else if (intersecting) {
     result_.AndBits(*work_);
-  } else if (IsUniting(search_logic_)) {
+  } else {
     result_.OrBits(*work_);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "SearchRig.h"
@@ -145,6 +146,37 @@ TEST(BasicSearch, NarrowAndWidenKeepMatchingWords) {
   EXPECT_EQ(rig.Run("fish"), Hits{4});
   s.MatchingWords(&words);
   EXPECT_EQ(words.Count(), 1);
+}
+
+// Hits are listed wherever they lie in the result's bytes: in the first run of 64 bytes, alone in the
+// last eight bytes of the next, in the eight-byte word after the last whole run, in the last byte
+// and on the highest location.
+TEST(BasicSearch, HitsAreListedAcrossTheWholeLocationRange) {
+  // Locations 1..1093: 137 bytes, two runs of 64, one word of 8 and one byte.
+  constexpr std::int32_t kLast = 1093;
+  const Hits edge = {1, 2, 500, 1000, 1030, kLast};
+  const Hits tail = {2, 1090, kLast};
+  std::vector<Doc> docs;
+  for (std::int32_t id = 1; id <= kLast; ++id) {
+    std::string body = "filler";
+    if (std::find(edge.begin(), edge.end(), id) != edge.end()) body += " edge";
+    if (std::find(tail.begin(), tail.end(), id) != tail.end()) body += " tail";
+    docs.push_back({id, "record", body});
+  }
+  SearchRig rig(docs);
+  EXPECT_EQ(rig.Run("edge"), edge);
+  EXPECT_EQ(rig.Run("tail"), tail);
+  EXPECT_EQ(rig.Run("edge tail"), (Hits{2, kLast}));
+  EXPECT_EQ(rig.Run("edge tail", TSearchLogic::slOr), (Hits{1, 2, 500, 1000, 1030, 1090, kLast}));
+  EXPECT_EQ(rig.Run("record edge"), edge);
+  EXPECT_EQ(rig.Run("edge unicorn", TSearchLogic::slOr), edge);
+  const Hits none_of_them = rig.Run("edge tail", TSearchLogic::slNot);
+  EXPECT_EQ(none_of_them.size(), static_cast<std::size_t>(kLast - 7));
+  EXPECT_EQ(none_of_them.front(), 3);
+  EXPECT_EQ(none_of_them.back(), kLast - 1);
+  // A narrowed search starts from the previous result, not from every record.
+  EXPECT_EQ(rig.Run("tail"), tail);
+  EXPECT_EQ(rig.Run("edge", TSearchLogic::slAnd, TSearchMode::smNarrow), (Hits{2, kLast}));
 }
 
 TEST(BasicSearch, MatchingWordsCarryQueryPositions) {
