@@ -313,8 +313,8 @@ class TlxProximitySearch : public TlxWildSearch {
   void ProcessWord(const std::string& word, bool upper_case) override;
   // Before each field of a record: phrases and windows never span fields.
   void ResetProximity() override;
-  // While locating: none once the record is found, and for a phrase only a text that holds each
-  // pair of its neighbouring words side by side.
+  // While locating: none once the record is found; for a phrase that a text's bytes can tell, none
+  // (the bytes decide) or only a text whose bytes may hold it.
   bool NeedsWords(std::string_view text) override;
   // The expected length of a text word continuing the phrase at list entry `index`.
   void SetLocateLen(std::int32_t index);
@@ -337,8 +337,11 @@ class TlxProximitySearch : public TlxWildSearch {
   void ClearLocateList();
   // Reads each candidate's text and keeps or drops it.
   void VerifyCandidates();
-  // Fills phrase_pairs_ for the phrase of the locate list, where a text's bytes can tell.
-  void PreparePhrasePairs();
+  // Sets phrase_check_ for the phrase of the locate list.
+  void PreparePhraseCheck();
+  // Whether the locate list's words stand in `text` (upper-cased) one after the other, each a whole
+  // word, with delimiters alone between them.
+  bool PhraseInText(std::string_view text) const;
   // Whether a text word that equals `word` is always the whole word as the text has it: shorter than
   // the width that the word cutter and the words table cut words to.
   bool NeverCut(const std::string& word);
@@ -365,10 +368,11 @@ class TlxProximitySearch : public TlxWildSearch {
   std::unordered_map<std::string, std::vector<std::int32_t>> exact_index_;
   bool has_patterns_ = false;
   bool repeated_words_ = false;
-  // The phrase's neighbouring words, which a text must hold side by side (each pair as two whole
-  // words with only delimiters between) to hold the phrase; empty when that is not to be told from
-  // its bytes (patterns, folded or replaced words, words of the application's own cutting).
-  std::vector<std::pair<std::string, std::string>> phrase_pairs_;
+  // What the bytes of a candidate's text tell of the phrase (PhraseInText): nothing (patterns, folded
+  // or replaced words, words of the application's own cutting), which texts cannot hold it, or
+  // whether the text holds it.
+  enum class TPhraseCheck { kNone, kRejects, kDecides };
+  TPhraseCheck phrase_check_ = TPhraseCheck::kNone;
   bool found_ = false;
   // The phrase attempts still alive: active_[k] when the words read so far end with list[0..k-1].
   std::vector<std::uint8_t> active_;

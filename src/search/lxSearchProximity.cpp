@@ -33,7 +33,7 @@ void TlxProximitySearch::ClearLocateList() {
   shapes_count_ = -1;
   has_patterns_ = false;
   repeated_words_ = false;
-  phrase_pairs_.clear();
+  phrase_check_ = TPhraseCheck::kNone;
   active_.clear();
   next_active_.clear();
   active_count_ = 0;
@@ -158,7 +158,7 @@ void TlxProximitySearch::VerifyCandidates() {
     }
   } state_guard{this};
   if (saved_ && search_mode_ == TSearchMode::smNarrow) result_.AndBits(*saved_);
-  PreparePhrasePairs();
+  PreparePhraseCheck();
 
   // Entries that the search ignored (too short, omitted) do not have to be present when every
   // word is required.
@@ -204,16 +204,15 @@ void TlxProximitySearch::VerifyCandidates() {
   }
 }
 
-void TlxProximitySearch::PreparePhrasePairs() {
-  phrase_pairs_.clear();
-  const auto n = static_cast<std::int32_t>(locate_list_.size());
-  // Candidates that the pair tokens narrowed hold each pair already: looking for it again only costs.
-  if (search_logic_ != TSearchLogic::slPhrase || n < 2 || word_pairs_) return;
+void TlxProximitySearch::PreparePhraseCheck() {
+  phrase_check_ = TPhraseCheck::kNone;
+  if (search_logic_ != TSearchLogic::slPhrase || locate_list_.size() < 2) return;
   // A text word must then equal an entry's bytes to match it.
   if (has_patterns_ || international_ || matching_words_.Ansi() || OnParseWord) return;
   for (const TLocateEntry& entry : locate_list_)
     if (!NeverCut(entry.word)) return;
   // A word that a preview handler put in place of an entry matches that entry as well.
+  const auto n = static_cast<std::int32_t>(locate_list_.size());
   bool replaced = false;
   matching_words_.Iterate([&](TStDictNode& node, bool&) {
     if (node.Data() == nullptr) return true;
@@ -222,8 +221,21 @@ void TlxProximitySearch::PreparePhrasePairs() {
     return !replaced;
   });
   if (replaced) return;
-  for (std::size_t k = 1; k < locate_list_.size(); ++k)
-    phrase_pairs_.emplace_back(locate_list_[k - 1].word, locate_list_[k].word);
+  // The tokenizer's words are the runs between the delimiters of the text it reads: where that text
+  // is the record's own, upper-cased, and no entry holds a delimiter, the phrase stands in the text
+  // exactly when its words stand there one after the other. The Unicode rules read a text rewritten
+  // by character class, where the bytes can only tell which texts cannot hold the phrase; candidates
+  // that pair tokens narrowed hold each pair already, and telling them apart only costs.
+  bool delimited = false;
+  for (const TLocateEntry& entry : locate_list_)
+    delimited = delimited || std::any_of(entry.word.begin(), entry.word.end(), [this](char c) {
+                  return DelimSet().Contains(static_cast<unsigned char>(c));
+                });
+  if (!unicode_ && !delimited) {
+    phrase_check_ = TPhraseCheck::kDecides;
+  } else if (!word_pairs_) {
+    phrase_check_ = TPhraseCheck::kRejects;
+  }
 }
 
 bool TlxProximitySearch::NeverCut(const std::string& word) {
@@ -241,26 +253,39 @@ std::size_t TlxProximitySearch::FindWholeWord(std::string_view text, std::string
   return std::string_view::npos;
 }
 
+bool TlxProximitySearch::PhraseInText(std::string_view text) const {
+  const TCharSet& delims = DelimSet();
+  const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
+  const std::string& first = locate_list_[0].word;
+  for (std::size_t at = FindWholeWord(text, first, 0); at != std::string_view::npos;
+       at = FindWholeWord(text, first, at + 1)) {
+    std::size_t end = at + first.size();
+    bool follows = true;
+    for (std::size_t k = 1; k < locate_list_.size() && follows; ++k) {
+      const std::string& word = locate_list_[k].word;
+      // The word before ends at a delimiter or the text's end (it is whole).
+      std::size_t next = end;
+      while (next < text.size() && is_delim(next)) ++next;
+      end = next + word.size();
+      follows = text.compare(next, word.size(), word) == 0 && (end == text.size() || is_delim(end));
+    }
+    if (follows) return true;
+  }
+  return false;
+}
+
 bool TlxProximitySearch::NeedsWords(std::string_view text) {
   if (!State().Contains(TEngineState::esLocating)) return true;
   if (found_) return false;
-  const TCharSet& delims = DelimSet();
-  const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
-  // Whether `first` and `second` stand in `text` as two neighbouring words.
-  const auto side_by_side = [&](const std::string& first, const std::string& second) {
-    for (std::size_t at = FindWholeWord(text, first, 0); at != std::string_view::npos;
-         at = FindWholeWord(text, first, at + 1)) {
-      std::size_t next = at + first.size();
-      while (next < text.size() && is_delim(next)) ++next;
-      const std::size_t end = next + second.size();
-      if (next > at + first.size() && text.compare(next, second.size(), second) == 0 &&
-          (end == text.size() || is_delim(end)))
-        return true;
-    }
-    return false;
-  };
-  for (const auto& [first, second] : phrase_pairs_)
-    if (!side_by_side(first, second)) return false;
+  switch (phrase_check_) {
+    case TPhraseCheck::kNone:
+      return true;
+    case TPhraseCheck::kRejects:
+      return PhraseInText(text);
+    case TPhraseCheck::kDecides:
+      found_ = PhraseInText(text);
+      return false;
+  }
   return true;
 }
 

@@ -15,7 +15,7 @@ struct Case {
   Hits expected;
 };
 
-void RunCases(SearchRig& rig, std::initializer_list<Case> cases) {
+void RunCases(SearchRig& rig, const std::vector<Case>& cases) {
   for (const Case& c : cases)
     EXPECT_EQ(rig.Run(c.query, c.logic), c.expected) << "query '" << c.query << "' logic " << int(c.logic);
 }
@@ -180,24 +180,31 @@ TEST(ProximitySearch, PhraseAndNear) {
   }
 }
 
-// A text is read word by word only where its bytes hold the phrase's neighbouring words side by side:
-// these texts hold them in every way that matters to that test, or almost do.
+// The bytes of a record's text decide whether it holds a phrase, or tell which texts cannot: these
+// texts hold the phrase's words in every way that matters to that, or almost do. With word pairs, a
+// text may hold each pair of a longer phrase and still not the phrase.
 TEST(ProximitySearch, APhraseIsFoundWhereverItsWordsStandSideBySide) {
   const std::vector<Doc> docs = {
       {1, "t", "see, full;"},          {2, "t", "foresee see full"},     {3, "t", "see fuller full see"},
       {4, "see", "full"},               {5, "t", "SEE\nFULL"},            {6, "t", "a see b full"},
       {7, "see full", "see full"},      {8, "t", "one two x two three"}, {9, "t", "x one two three"},
-      {10, "t", "abcdefgh abcdefghij"}, {11, "t", "seesee full"},
+      {10, "t", "abcdefgh abcdefghij"}, {11, "t", "seesee full"},         {12, "t", "x one one one two"},
   };
-  InEachWordMode(docs, 8, [](SearchRig& rig) {
-    RunCases(rig, {
-                      {"see full", TSearchLogic::slPhrase, {1, 2, 5, 7}},
-                      {"full see", TSearchLogic::slPhrase, {3}},
-                      {"one two three", TSearchLogic::slPhrase, {9}},
-                      // Both words are cut to the words table's width, as every longer word is.
-                      {"abcdefghxy abcdefghij", TSearchLogic::slPhrase, {10}},
-                  });
-  });
+  const std::vector<Case> cases = {
+      {"see full", TSearchLogic::slPhrase, {1, 2, 5, 7}},
+      {"full see", TSearchLogic::slPhrase, {3}},
+      {"one two three", TSearchLogic::slPhrase, {9}},
+      {"one one two", TSearchLogic::slPhrase, {12}},
+      // Both words are cut to the words table's width, as every longer word is.
+      {"abcdefghxy abcdefghij", TSearchLogic::slPhrase, {10}},
+  };
+  InEachWordMode(docs, 8, [&](SearchRig& rig) { RunCases(rig, cases); });
+  IndexSettings pairs;
+  pairs.word_pairs = true;
+  pairs.word_field_size = 8;
+  SearchRig rig(docs, pairs);
+  SCOPED_TRACE("word pairs");
+  RunCases(rig, cases);
 }
 
 TEST(ProximitySearch, PreviewedWordsAreLocatedUnderTheirNewSpelling) {
