@@ -2,12 +2,54 @@
 // near and field-subset conditions are checked by reading each candidate's text again.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/lxConst.h"
 #include "search/lxReadAhead.h"
 #include "search/lxSearch.h"
 
 namespace lexhound {
+
+namespace {
+
+// Where `word` next occurs in `text` from `from` on (npos when it does not). Sixteen places are tried
+// at once by their first and last bytes, and only those where both agree are compared: a text read
+// for a short word holds its first letter far more often than the word.
+std::size_t FindBytes(std::string_view text, std::string_view word, std::size_t from) {
+  const std::size_t n = word.size();
+  if (n == 0) return from <= text.size() ? from : std::string_view::npos;
+  if (from > text.size() || text.size() - from < n) return std::string_view::npos;
+  const char* const data = text.data();
+  const std::size_t last_start = text.size() - n;  // the last place the word can begin
+  const auto matches_at = [&](std::size_t at) {
+    return data[at] == word[0] && std::memcmp(data + at + 1, word.data() + 1, n - 1) == 0;
+  };
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(word[0]);
+  const __m128i last = _mm_set1_epi8(word[n - 1]);
+  for (; at + 15 <= last_start; at += 16) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + n - 1));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first), _mm_cmpeq_epi8(ends, last))));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t candidate = at + static_cast<std::size_t>(std::countr_zero(mask));
+      if (matches_at(candidate)) return candidate;
+    }
+  }
+#endif
+  for (; at <= last_start; ++at)
+    if (matches_at(at)) return at;
+  return std::string_view::npos;
+}
+
+}  // namespace
 
 TlxProximitySearch::TlxProximitySearch(TComponent* owner) : TlxWildSearch(owner) {}
 
@@ -246,7 +288,8 @@ bool TlxProximitySearch::NeverCut(const std::string& word) {
 std::size_t TlxProximitySearch::FindWholeWord(std::string_view text, std::string_view word, std::size_t from) const {
   const TCharSet& delims = DelimSet();
   const auto is_delim = [&](std::size_t at) { return delims.Contains(static_cast<unsigned char>(text[at])); };
-  for (std::size_t at = text.find(word, from); at != std::string_view::npos; at = text.find(word, at + 1)) {
+  for (std::size_t at = FindBytes(text, word, from); at != std::string_view::npos;
+       at = FindBytes(text, word, at + 1)) {
     const std::size_t end = at + word.size();
     if ((at == 0 || is_delim(at - 1)) && (end == text.size() || is_delim(end))) return at;
   }

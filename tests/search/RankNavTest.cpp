@@ -93,11 +93,18 @@ TEST(RankSearch, CountPresenseAndPercent) {
 // A rank counts each whole occurrence of a matching word, however the text writes it down; a word as long
 // as the words table's width also counts the longer words cut to it.
 TEST(RankSearch, CountsEveryWholeOccurrenceOfAMatchingWord) {
+  // 16 times "cat", each after a longer word whose bytes begin as its own do ("cxtaa...a"), so that
+  // from one "cat" to the next the distance takes every length from 16 to 31 bytes: a text searched
+  // many bytes at a time holds the word at every place of a step. The last one ends the text.
+  std::string long_text;
+  for (std::size_t i = 1; i <= 16; ++i) long_text += "cxt" + std::string(i + 10, 'a') + " cat ";
+  long_text.pop_back();
   const std::vector<Doc> docs = {
       {1, "Cat", "cat, CAT; (cat)\ncat."},  // 5
       {2, "t", "cats concat catcat cat"},    // 1
       {3, "cat", "dog dog"},                 // 1 + 2
       {4, "abcdefgh", "abcdefghij abcdefgh x"},  // 3 at a width of 8
+      {5, "t", long_text},                   // 16
   };
   InEachWordMode(docs, 8, [](SearchRig& rig) {
     TlxSearch& s = rig.Search();
@@ -106,8 +113,8 @@ TEST(RankSearch, CountsEveryWholeOccurrenceOfAMatchingWord) {
       const char* query;
       std::vector<std::pair<std::int32_t, std::int32_t>> ranks;  // location, rank
     } cases[] = {
-        {"cat", {{1, 5}, {2, 1}, {3, 1}}},
-        {"cat dog", {{1, 5}, {2, 1}, {3, 3}}},
+        {"cat", {{1, 5}, {2, 1}, {3, 1}, {5, 16}}},
+        {"cat dog", {{1, 5}, {2, 1}, {3, 3}, {5, 16}}},
         {"abcdefghxyz", {{4, 3}}},
     };
     for (const auto& c : cases) {
