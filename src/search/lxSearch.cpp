@@ -54,37 +54,38 @@ void TlxBasicSearch::MatchingLocations(std::vector<std::int32_t>* list) const {
   if (list == nullptr) return;
   list->clear();
   if (text_link_ == nullptr || result_.Count() <= 0) return;
-  const auto count = static_cast<std::size_t>(result_.Count());
-  list->reserve(count);
+  list->resize(static_cast<std::size_t>(result_.Count()));
+  std::int32_t* out = list->data();
+  std::int32_t* const end = out + list->size();
   const std::int32_t min = text_link_->GetMinIndex();
-  // The hits of a large, sparse result are found by bit scans over eight bytes at a time, runs of
-  // 64 clear bytes skipped at once; the scan ends at the last hit.
+  // The hits are found by bit scans over eight bytes at a time, with runs of 64 clear bytes skipped
+  // at once and eight set bytes written as a run; the scan ends at the last hit.
   const std::uint8_t* bytes = result_.Bytes();
   const std::size_t size = static_cast<std::size_t>(result_.ByteSize());
-  const auto scan_word = [&](std::size_t at) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes + at, 8);
-    while (w != 0) {
-      list->push_back(min + static_cast<std::int32_t>(at * 8 + static_cast<std::size_t>(std::countr_zero(w))));
-      w &= w - 1;
+  const auto scan_word = [&](std::size_t at, std::uint64_t w) {
+    const std::int32_t first = min + static_cast<std::int32_t>(at * 8);
+    // A count that the bits do not agree with never makes the list overrun.
+    if (std::popcount(w) > end - out) w = 0;
+    if (w == ~std::uint64_t{0}) {
+      for (std::int32_t k = 0; k < 64; ++k) out[k] = first + k;
+      out += 64;
+      return;
     }
+    for (; w != 0; w &= w - 1) *out++ = first + std::countr_zero(w);
   };
   std::size_t at = 0;
-  for (; at + 64 <= size && list->size() < count; at += 64) {
+  for (; at + 64 <= size && out != end; at += 64) {
     std::uint64_t w[8];
     std::memcpy(w, bytes + at, 64);
     if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) == 0) continue;
-    for (std::size_t k = 0; k < 64; k += 8) scan_word(at + k);
+    for (std::size_t k = 0; k < 8; ++k) scan_word(at + 8 * k, w[k]);
   }
-  if (list->size() == count) return;
-  for (; at + 8 <= size; at += 8) scan_word(at);
-  for (; at < size; ++at) {
-    unsigned w = bytes[at];
-    while (w != 0) {
-      list->push_back(min + static_cast<std::int32_t>(at * 8 + static_cast<std::size_t>(std::countr_zero(w))));
-      w &= w - 1;
-    }
+  for (; at < size && out != end; at += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, bytes + at, std::min<std::size_t>(8, size - at));
+    scan_word(at, w);
   }
+  list->resize(static_cast<std::size_t>(out - list->data()));
 }
 
 void TlxBasicSearch::MatchingWords(TStrings* strings) {

@@ -170,10 +170,14 @@ TEST(BasicSearch, HitsAreListedAcrossTheWholeLocationRange) {
   EXPECT_EQ(rig.Run("edge tail", TSearchLogic::slOr), (Hits{1, 2, 500, 1000, 1030, 1090, kLast}));
   EXPECT_EQ(rig.Run("record edge"), edge);
   EXPECT_EQ(rig.Run("edge unicorn", TSearchLogic::slOr), edge);
-  const Hits none_of_them = rig.Run("edge tail", TSearchLogic::slNot);
-  EXPECT_EQ(none_of_them.size(), static_cast<std::size_t>(kLast - 7));
-  EXPECT_EQ(none_of_them.front(), 3);
-  EXPECT_EQ(none_of_them.back(), kLast - 1);
+  // Mostly runs of set bytes, with holes.
+  Hits none_of_them;
+  for (std::int32_t id = 1; id <= kLast; ++id) {
+    const bool held = std::find(edge.begin(), edge.end(), id) != edge.end() ||
+                      std::find(tail.begin(), tail.end(), id) != tail.end();
+    if (!held) none_of_them.push_back(id);
+  }
+  EXPECT_EQ(rig.Run("edge tail", TSearchLogic::slNot), none_of_them);
   // A narrowed search starts from the previous result, not from every record.
   EXPECT_EQ(rig.Run("tail"), tail);
   EXPECT_EQ(rig.Run("edge", TSearchLogic::slAnd, TSearchMode::smNarrow), (Hits{2, kLast}));
