@@ -74,8 +74,11 @@ TField* TDataSet::Fields(int index) const {
 }
 
 TField* TDataSet::FindField(const std::string& name) const {
-  for (const auto& f : fields_)
-    if (strcasecmp(f->FieldName().c_str(), name.c_str()) == 0) return f.get();
+  for (const auto& f : fields_) {
+    const std::string& field_name = f->FieldName();
+    if (field_name.size() == name.size() && strncasecmp(field_name.data(), name.data(), name.size()) == 0)
+      return f.get();
+  }
   return nullptr;
 }
 
