@@ -110,6 +110,12 @@ class TDataSet : public TComponent {
   // equal `values` (one per field, in the fields' application text form, so translated text fields
   // take Windows-1252 text). Returns false and stays put when there is none.
   bool Locate(const std::string& key_fields, const std::vector<TValue>& values, TLocateOptions options = {});
+  // Reading ahead: whether Locate on the one field `key_field` (without options) can find records
+  // that LocateAhead read before it, and LocateAhead itself, told the values of the Locate calls
+  // that come next. A record read ahead is found as it stood when read, and only while nothing can
+  // have changed it. Datasets whose engine has no such way read nothing ahead.
+  virtual bool LocatesAhead(const std::string& /*key_field*/) { return false; }
+  virtual void LocateAhead(const std::string& /*key_field*/, const std::vector<TValue>& /*values*/) {}
 
   TBookmark GetBookmark();
   // Raises EDatabaseError when the bookmark's record no longer exists.

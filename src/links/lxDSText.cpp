@@ -195,6 +195,19 @@ bool TlxTextDataSetLink::GotoLocation(std::int32_t location) {
   return data_set.Locate(index_field_name_, {TValue(location)});
 }
 
+bool TlxTextDataSetLink::ReadsAhead() {
+  return data_set_ != nullptr && data_set_->Active() && !index_field_name_.empty() &&
+         data_set_->LocatesAhead(index_field_name_);
+}
+
+void TlxTextDataSetLink::ExpectLocations(const std::vector<std::int32_t>& locations) {
+  if (locations.size() < kFewestAhead || !ReadsAhead()) return;
+  std::vector<TValue> values;
+  values.reserve(locations.size());
+  for (const std::int32_t location : locations) values.emplace_back(location);
+  data_set_->LocateAhead(index_field_name_, values);
+}
+
 bool TlxTextDataSetLink::GotoNearestLocation(std::int32_t /*location*/) { return false; }
 
 void TlxTextDataSetLink::Lowest() {

@@ -559,6 +559,77 @@ TEST_F(SqliteTable, QueriesBindNamedAndPositionalParameters) {
 // A table without a rowid is told apart by its primary key: walking in blocks, bookmarks, edits
 // that move a record, deletes and refresh all go by it. The INTEGER PRIMARY KEY of such a table is
 // an ordinary column, not a rowid.
+// Locate by an integer row key finds the records that LocateAhead read in one statement, while the
+// run of reads that read them holds its snapshot and the connection has changed no row; otherwise it
+// reads the record itself.
+TEST_F(SqliteTable, LocateFindsRecordsReadAheadWhileTheirSnapshotHolds) {
+  for (const char* table : {"CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT)",
+                            "CREATE TABLE docs (id INTEGER PRIMARY KEY, title TEXT) WITHOUT ROWID"}) {
+    SCOPED_TRACE(table);
+    db_.ExecuteDirect("DROP TABLE IF EXISTS docs");
+    db_.ExecuteDirect(table);
+    for (int id = 1; id <= 40; ++id)
+      db_.ExecuteDirect("INSERT INTO docs VALUES (" + std::to_string(id) + ", 't" + std::to_string(id) + "')");
+    TSQLiteTable t;
+    t.SetDatabase(&db_);
+    t.SetTableName("docs");
+    t.Open();
+    int statements = 0;
+    sqlite3_trace_v2(
+        db_.Handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* counter, void*, void*) {
+          ++*static_cast<int*>(counter);
+          return 0;
+        },
+        &statements);
+    const auto title_of = [&](int id) {
+      return t.Locate("id", {TValue(id)}) ? t.FieldByName("title")->AsString() : std::string("none");
+    };
+    const std::vector<TValue> ahead = {TValue(30), TValue(2), TValue(17), TValue(99), TValue(5)};
+
+    EXPECT_FALSE(t.LocatesAhead("id"));  // no run of reads
+    t.BeginRead();
+    EXPECT_TRUE(t.LocatesAhead("id"));
+    EXPECT_FALSE(t.LocatesAhead("title"));
+    t.LocateAhead("id", ahead);
+    statements = 0;
+    EXPECT_EQ(title_of(30), "t30");
+    EXPECT_EQ(title_of(2), "t2");
+    EXPECT_EQ(title_of(17), "t17");
+    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(title_of(99), "none");  // read ahead and not there: asked again
+    EXPECT_EQ(title_of(7), "t7");     // never read ahead
+    EXPECT_EQ(statements, 2);
+    EXPECT_EQ(t.FieldByName("id")->AsInteger(), 7);
+
+    // A row the connection changed is read again, as are the others read ahead before.
+    t.LocateAhead("id", ahead);
+    db_.ExecuteDirect("UPDATE docs SET title = 'changed' WHERE id = 2");
+    EXPECT_EQ(title_of(2), "changed");
+    EXPECT_EQ(title_of(5), "t5");
+    t.Edit();
+    t.FieldByName("title")->SetAsString("edited");
+    t.LocateAhead("id", ahead);
+    t.Post();
+    EXPECT_EQ(title_of(5), "edited");
+
+    // Records read ahead in one run are not found in the next, whose snapshot may differ.
+    t.LocateAhead("id", ahead);
+    t.EndRead();
+    {
+      TSQLiteDatabase other;
+      other.SetDatabaseName(dir_.File("t.db"));
+      other.ExecuteDirect("UPDATE docs SET title = 'other' WHERE id = 17");
+    }
+    t.BeginRead();
+    statements = 0;
+    EXPECT_EQ(title_of(17), "other");
+    EXPECT_EQ(statements, 1);
+    t.EndRead();
+    sqlite3_trace_v2(db_.Handle(), 0, nullptr, nullptr);
+  }
+}
+
 TEST_F(SqliteTable, TablesWithoutRowidGoByTheirPrimaryKey) {
   struct Case {
     const char* key;

@@ -128,6 +128,7 @@ void TSQLiteDatabase::SetConnected(bool value) {
   if (!value) {
     CloseDataSets();
     read_pin_.reset();
+    snapshot_ = false;
     schema_version_.reset();
     reads_ = 0;
     // Statements still open on the handle would keep it alive; close it anyway, v2 defers.
@@ -221,7 +222,7 @@ std::int64_t TSQLiteDatabase::Execute(const std::string& sql) {
   if (rc == SQLITE_LOCKED && read_pin_ && sqlite3_stmt_busy(read_pin_->get())) {
     read_pin_->Reset();
     rc = execute();
-    if (sqlite3_step(read_pin_->get()) != SQLITE_ROW) read_pin_->Reset();
+    PinSnapshot();
   }
   if (rc != SQLITE_OK) detail::SqliteError(db, rc);
   return sqlite3_changes64(db);
@@ -268,13 +269,20 @@ void TSQLiteDatabase::BeginRead() {
   sqlite3* db = Handle();
   if (reads_++ > 0) return;
   if (!read_pin_) read_pin_ = std::make_unique<detail::TSqliteStmt>(db, "PRAGMA schema_version");
+  PinSnapshot();
+}
+
+void TSQLiteDatabase::PinSnapshot() {
+  ++run_;
   // When the database is busy beyond the timeout, the reads take their locks one by one as
   // without a run, and meet the same error where it matters.
-  if (sqlite3_step(read_pin_->get()) != SQLITE_ROW) read_pin_->Reset();
+  snapshot_ = sqlite3_step(read_pin_->get()) == SQLITE_ROW;
+  if (!snapshot_) read_pin_->Reset();
 }
 
 void TSQLiteDatabase::EndRead() {
   if (reads_ == 0 || --reads_ > 0) return;
+  snapshot_ = false;
   if (read_pin_) read_pin_->Reset();
 }
 

@@ -41,6 +41,9 @@ class TSQLiteDatabase : public TCustomConnection {
   bool InTransaction() const override;
   void BeginRead() override;
   void EndRead() override;
+  // The run of reads in progress (BeginRead) while its snapshot holds, numbered from 1; 0 without one
+  // (also when the database was busy at its start and the reads take their snapshots one by one).
+  std::uint64_t SnapshotRun() const { return snapshot_ ? run_ : 0; }
   // Also inside a run of reads of this connection, which SQLite would refuse dropping a table or an
   // index: the run then reads on in a new read transaction.
   std::int64_t ExecuteDirect(const std::string& sql) override;
@@ -81,6 +84,8 @@ class TSQLiteDatabase : public TCustomConnection {
 
  private:
   void ApplyMemoryMap();
+  // Steps the pin of a run of reads: a new snapshot, held when the step returns its row.
+  void PinSnapshot();
   void ApplyJournalMode();
   // ExecuteDirect without its fault point, for the ends of a transaction.
   std::int64_t Execute(const std::string& sql);
@@ -88,6 +93,8 @@ class TSQLiteDatabase : public TCustomConnection {
   std::string database_name_;
   sqlite3* db_ = nullptr;
   int reads_ = 0;  // BeginRead calls not yet ended
+  std::uint64_t run_ = 0;  // runs of reads begun
+  bool snapshot_ = false;  // the current run's snapshot holds
   bool memory_mapped_ = true;
   TJournalMode journal_mode_ = TJournalMode::kDefault;
   // Holds the read transaction of BeginRead: a statement that has returned its row and is not

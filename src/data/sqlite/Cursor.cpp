@@ -1,6 +1,7 @@
 #include "data/sqlite/Cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ void TSQLiteCursor::SetPrimaryKey(std::vector<int> fields) {
   primary_key_ = std::move(fields);
   width_ = columns_.size() + KeyCount();
   statements_.clear();
+  ahead_statements_.clear();
   count_ = pos_ = 0;
 }
 
@@ -44,13 +46,18 @@ void TSQLiteCursor::SetOrder(std::vector<int> fields, bool descending) {
 }
 
 template <typename MakeSql>
-TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) {
-  auto it = statements_.find(key);
-  if (it == statements_.end()) {
-    it = statements_.emplace(key, TSqliteStmt(db_, make_sql())).first;
+TSqliteStmt& TSQLiteCursor::Statement(TStatements& statements, const std::string& key, MakeSql make_sql) {
+  auto it = statements.find(key);
+  if (it == statements.end()) {
+    it = statements.emplace(key, TSqliteStmt(db_, make_sql())).first;
     it->second.SetTable(table_);
   }
   return it->second;
+}
+
+template <typename MakeSql>
+TSqliteStmt& TSQLiteCursor::Statement(const std::string& key, MakeSql make_sql) {
+  return Statement(statements_, key, make_sql);
 }
 
 std::string TSQLiteCursor::KeyColumn(std::size_t i) const {
@@ -155,16 +162,19 @@ std::size_t TSQLiteCursor::NextBlock() {
   return std::min(block, max_block_);
 }
 
+void TSQLiteCursor::ReadRow(const TSqliteStmt& stmt, TValue* row) const {
+  for (std::size_t i = 0; i < columns_.size(); ++i) stmt.Column(static_cast<int>(i), columns_[i].type, row[i]);
+  for (std::size_t i = 0; i < KeyCount(); ++i)
+    stmt.Column(static_cast<int>(columns_.size() + i), KeyType(i), row[columns_.size() + i]);
+}
+
 std::size_t TSQLiteCursor::Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk) {
   TStmtReset reset(stmt);
   stmt.Bind(kLimitParam, TValue(static_cast<std::int64_t>(limit)), TFieldType::ftLargeint);
   if (scratch_.size() < limit * width_) scratch_.resize(limit * width_);
   std::size_t got = 0;
   while (got < limit && stmt.Step()) {
-    TValue* row = &scratch_[got * width_];
-    for (std::size_t i = 0; i < columns_.size(); ++i) stmt.Column(static_cast<int>(i), columns_[i].type, row[i]);
-    for (std::size_t i = 0; i < KeyCount(); ++i)
-      stmt.Column(static_cast<int>(columns_.size() + i), KeyType(i), row[columns_.size() + i]);
+    ReadRow(stmt, &scratch_[got * width_]);
     ++got;
   }
   if (got == 0) return 0;
@@ -351,8 +361,71 @@ bool TSQLiteCursor::BookmarkExists(const std::string& bookmark) {
   return stmt.Step();
 }
 
+bool TSQLiteCursor::IsIntegerRowKey(int field) const {
+  if (field < 0 || static_cast<std::size_t>(field) >= columns_.size()) return false;
+  if (primary_key_.empty()) return field == rowid_alias_;
+  return primary_key_.size() == 1 && primary_key_[0] == field &&
+         IsIntegerType(columns_[static_cast<std::size_t>(field)].type);
+}
+
+void TSQLiteCursor::LocateAhead(int field, const std::vector<TValue>& values, std::uint64_t run) {
+  ahead_.records.clear();
+  if (run == 0 || !IsIntegerRowKey(field)) return;
+  ahead_.field = field;
+  ahead_.run = run;
+  ahead_.changes = sqlite3_total_changes64(db_);
+  std::vector<TValue> keys;
+  for (const TValue& value : values)
+    if (value.IsInteger()) keys.push_back(value);
+  const Column& column = columns_[static_cast<std::size_t>(field)];
+  if (ahead_.rows.size() < keys.size() * width_) ahead_.rows.resize(keys.size() * width_);
+  std::size_t read = 0;
+  for (std::size_t from = 0; from < keys.size(); from += kMostAhead) {
+    const std::size_t count = std::min(kMostAhead, keys.size() - from);
+    // Lists of a power of two values, the last one repeated: a few statements serve every window.
+    const std::size_t width = std::bit_ceil(count);
+    TSqliteStmt& stmt = Statement(ahead_statements_, std::to_string(field) + ":" + std::to_string(width), [&] {
+      std::string list;
+      for (std::size_t i = 1; i <= width; ++i) list += (i > 1 ? ",?" : "?") + std::to_string(i);
+      return SelectList() + " WHERE " + QuoteIdentifier(column.name) + " IN (" + list + ")";
+    });
+    TStmtReset reset(stmt);
+    for (std::size_t i = 0; i < width; ++i)
+      stmt.Bind(static_cast<int>(i + 1), keys[from + std::min(i, count - 1)], column.type);
+    while (read < keys.size() && stmt.Step()) {
+      TValue* row = &ahead_.rows[read * width_];
+      ReadRow(stmt, row);
+      const TValue& key = row[field];
+      if (key.IsInteger() && ahead_.records.emplace(key.ToInteger(), read).second) ++read;
+    }
+  }
+}
+
+bool TSQLiteCursor::TakeAhead(const std::vector<int>& fields, const std::vector<TValue>& values,
+                              TLocateOptions options, std::uint64_t run) {
+  if (ahead_.records.empty()) return false;
+  if (run != ahead_.run || sqlite3_total_changes64(db_) != ahead_.changes) {
+    ahead_.records.clear();
+    return false;
+  }
+  if (fields.size() != 1 || fields[0] != ahead_.field || !options.Empty() || !values[0].IsInteger()) return false;
+  const auto found = ahead_.records.find(values[0].ToInteger());
+  if (found == ahead_.records.end()) return false;
+  if (window_.size() < width_) window_.resize(width_);
+  std::swap_ranges(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(width_),
+                   ahead_.rows.begin() + static_cast<std::ptrdiff_t>(found->second * width_));
+  ahead_.records.erase(found);
+  count_ = 1;
+  pos_ = 0;
+  at_start_ = at_end_ = false;
+  key_ = values;
+  ResetGrowth();
+  return true;
+}
+
 bool TSQLiteCursor::Locate(const std::vector<int>& fields, const std::vector<TValue>& values,
-                           TLocateOptions options) {
+                           TLocateOptions options, std::uint64_t run) {
+  if (TakeAhead(fields, values, options, run)) return true;
   const bool nocase = options.Contains(TLocateOption::loCaseInsensitive);
   const bool partial = options.Contains(TLocateOption::loPartialKey);
   std::string key = "locate:" + std::to_string(nocase) + std::to_string(partial) + NullMask(values);

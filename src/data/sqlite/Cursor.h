@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/DataSet.h"
@@ -46,7 +47,18 @@ class TSQLiteCursor {
   // bookmark is not one of this cursor's.
   bool GotoBookmark(const std::string& bookmark);
   bool BookmarkExists(const std::string& bookmark);
-  bool Locate(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options);
+  // `run` is the snapshot run the caller reads in (0 for none): a record that LocateAhead read in
+  // the same run, with no row changed by the connection since, is found without a statement.
+  bool Locate(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options,
+              std::uint64_t run);
+  // Whether `field` alone is the row key and holds integers: the rowid's alias, or the integer
+  // primary key of one field of a table without a rowid.
+  bool IsIntegerRowKey(int field) const;
+  // Reads the records whose `field` (an integer row key) holds one of `values`, at most
+  // kMostAhead values to a statement, for the Locate calls of snapshot run `run` that follow;
+  // what was read ahead before is dropped.
+  void LocateAhead(int field, const std::vector<TValue>& values, std::uint64_t run);
+  static constexpr std::size_t kMostAhead = 256;
   // First record whose first key.size() order fields equal `key` (or, nearest, follow it).
   bool Seek(const std::vector<TValue>& key, bool nearest);
   // Seek(nearest) on the first order field, bounding the blocks read forward to the records whose
@@ -61,7 +73,11 @@ class TSQLiteCursor {
 
  private:
   enum class Walk { kForward, kBackward };
-  // The statement of `key`, prepared from make_sql() the first time it is asked for.
+  using TStatements = std::map<std::string, TSqliteStmt>;
+  // The statement of `key` in `statements` (by default those of the active order), prepared from
+  // make_sql() the first time it is asked for.
+  template <typename MakeSql>
+  TSqliteStmt& Statement(TStatements& statements, const std::string& key, MakeSql make_sql);
   template <typename MakeSql>
   TSqliteStmt& Statement(const std::string& key, MakeSql make_sql);
   std::string SelectList() const;
@@ -87,6 +103,12 @@ class TSQLiteCursor {
   // Runs `stmt` (already bound), reading up to `limit` rows into the window (reversed for a
   // backward walk). Returns the rows read; with none the window stays as it was.
   std::size_t Fill(TSqliteStmt& stmt, std::size_t limit, Walk walk);
+  // The current row of `stmt` into `row` (width_ values): the fields, then the row key.
+  void ReadRow(const TSqliteStmt& stmt, TValue* row) const;
+  // Makes the record that was read ahead for the Locate of `values` on `fields` the window; false
+  // when there is none to take (and nothing is kept when what was read ahead may be out of date).
+  bool TakeAhead(const std::vector<int>& fields, const std::vector<TValue>& values, TLocateOptions options,
+                 std::uint64_t run);
   // Reads a block after (or before) the order key of `row`.
   std::size_t FetchFrom(const TValue* row, Walk walk);
   void BindKey(TSqliteStmt& stmt, const std::vector<TValue>& key);
@@ -118,7 +140,9 @@ class TSQLiteCursor {
   bool descending_ = false;
   int rowid_alias_ = -1;
   std::vector<int> primary_key_;  // the row key's fields; empty: the rowid
-  std::map<std::string, TSqliteStmt> statements_;
+  TStatements statements_;
+  // The statements of LocateAhead, which read in no order: they stay prepared when it changes.
+  TStatements ahead_statements_;
   std::string insert_key_;  // Insert's statement key, kept for its buffer
 
   std::vector<TValue> window_, scratch_;
@@ -130,6 +154,17 @@ class TSQLiteCursor {
   // While a prefix seek's run lasts: the text just after every value that begins with the prefix
   // (the prefix and a 0xFF byte, which no UTF-8 text holds), else null.
   TValue bound_;
+  // The records read ahead (width_ values each, kept between windows so that their texts reuse
+  // their storage), found by the integer of their key field, with the snapshot run they were read in
+  // and the connection's count of changed rows then.
+  struct TAhead {
+    int field = -1;
+    std::uint64_t run = 0;
+    std::int64_t changes = 0;
+    std::vector<TValue> rows;
+    std::unordered_map<std::int64_t, std::size_t> records;  // key -> record in rows
+  };
+  TAhead ahead_;
 };
 
 }  // namespace lexhound::detail

@@ -352,7 +352,22 @@ bool TSQLiteCustomTable::InternalBookmarkValid(const TBookmark& bookmark) {
 
 bool TSQLiteCustomTable::InternalLocate(const std::vector<int>& fields, const std::vector<TValue>& values,
                                   TLocateOptions options) {
-  return Cursor().Locate(fields, values, options);
+  return Cursor().Locate(fields, values, options, Db().SnapshotRun());
+}
+
+bool TSQLiteCustomTable::LocatesAhead(const std::string& key_field) {
+  if (!Active() || Db().SnapshotRun() == 0) return false;
+  const TField* field = FindField(key_field);
+  return field != nullptr && Cursor().IsIntegerRowKey(field->Index());
+}
+
+void TSQLiteCustomTable::LocateAhead(const std::string& key_field, const std::vector<TValue>& values) {
+  if (!LocatesAhead(key_field)) return;
+  const TField* field = FindField(key_field);
+  std::vector<TValue> stored;
+  stored.reserve(values.size());
+  for (const TValue& value : values) stored.push_back(field->ToStored(value));
+  Cursor().LocateAhead(field->Index(), stored, Db().SnapshotRun());
 }
 
 void TSQLiteCustomTable::InternalInsert(std::vector<TValue>& row, const std::vector<bool>& assigned) {
