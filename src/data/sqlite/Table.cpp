@@ -355,15 +355,17 @@ bool TSQLiteCustomTable::InternalLocate(const std::vector<int>& fields, const st
   return Cursor().Locate(fields, values, options, Db().SnapshotRun());
 }
 
-bool TSQLiteCustomTable::LocatesAhead(const std::string& key_field) {
-  if (!Active() || Db().SnapshotRun() == 0) return false;
+const TField* TSQLiteCustomTable::AheadField(const std::string& key_field) {
+  if (!Active() || Db().SnapshotRun() == 0) return nullptr;
   const TField* field = FindField(key_field);
-  return field != nullptr && Cursor().IsIntegerRowKey(field->Index());
+  return field != nullptr && Cursor().IsIntegerRowKey(field->Index()) ? field : nullptr;
 }
 
+bool TSQLiteCustomTable::LocatesAhead(const std::string& key_field) { return AheadField(key_field) != nullptr; }
+
 void TSQLiteCustomTable::LocateAhead(const std::string& key_field, const std::vector<TValue>& values) {
-  if (!LocatesAhead(key_field)) return;
-  const TField* field = FindField(key_field);
+  const TField* field = AheadField(key_field);
+  if (field == nullptr) return;
   std::vector<TValue> stored;
   stored.reserve(values.size());
   for (const TValue& value : values) stored.push_back(field->ToStored(value));

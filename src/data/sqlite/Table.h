@@ -96,6 +96,8 @@ class TSQLiteCustomTable : public TCustomTable {
  private:
   TSQLiteDatabase& Db();
   detail::TSQLiteCursor& Cursor() const;
+  // The field `key_field` when records can be read ahead by it, else null (see LocatesAhead).
+  const TField* AheadField(const std::string& key_field);
   std::string PhysicalIndexName(const std::string& name) const;
   // The table among the tables open anywhere: its database file and its name.
   detail::TTableName LockName();
