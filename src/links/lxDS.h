@@ -421,11 +421,9 @@ class TlxTextDataSetLink : public TlxTextLink {
   bool GetSubset() override;
   bool Eof() override;
   bool GotoLocation(std::int32_t location) override;
-  // Through the dataset's reading ahead by the index field (TDataSet::LocatesAhead), for runs of
-  // at least kFewestAhead locations: fewer are read as fast one by one.
+  // Through the dataset's reading ahead by the index field (TDataSet::LocatesAhead).
   bool ReadsAhead() override;
   void ExpectLocations(const std::vector<std::int32_t>& locations) override;
-  static constexpr std::size_t kFewestAhead = 8;
   // Does not move and returns false; keyed-table drivers go to the first location >= `location`.
   bool GotoNearestLocation(std::int32_t location) override;
   std::int32_t CheckLocation(std::int32_t location, bool adding) override;

@@ -201,7 +201,7 @@ bool TlxTextDataSetLink::ReadsAhead() {
 }
 
 void TlxTextDataSetLink::ExpectLocations(const std::vector<std::int32_t>& locations) {
-  if (locations.size() < kFewestAhead || !ReadsAhead()) return;
+  if (locations.empty() || !ReadsAhead()) return;
   std::vector<TValue> values;
   values.reserve(locations.size());
   for (const std::int32_t location : locations) values.emplace_back(location);

@@ -51,9 +51,9 @@ class TlxNavSearch : public TlxLogicSearch {
   // True when the text link's current record is a hit.
   bool Matches();
   // The records that a walk over the hits (FindFirst, then FindNext, or backward) asks a text link
-  // that reads from a server to read in its first exchange; each later exchange reads twice as many,
-  // up to 256. An application that shows a page of hits does best with a page's worth; 0 reads each
-  // record as it is reached. 16 by default.
+  // that reads ahead (from a server, or from an SQLite file within a run of reads) to read at first;
+  // each later window reads twice as many, up to 256. An application that shows a page of hits does
+  // best with a page's worth; 0 reads each record as it is reached. 16 by default.
   std::size_t FirstReadAhead() const { return read_ahead_.FirstWindow(); }
   void SetFirstReadAhead(std::size_t value) { read_ahead_.SetFirstWindow(value); }
 

@@ -268,11 +268,10 @@ void TlxProximitySearch::PreparePhraseCheck() {
   // exactly when its words stand there one after the other. The Unicode rules read a text rewritten
   // by character class, where the bytes can only tell which texts cannot hold the phrase; candidates
   // that pair tokens narrowed hold each pair already, and telling them apart only costs.
-  bool delimited = false;
-  for (const TLocateEntry& entry : locate_list_)
-    delimited = delimited || std::any_of(entry.word.begin(), entry.word.end(), [this](char c) {
-                  return DelimSet().Contains(static_cast<unsigned char>(c));
-                });
+  const bool delimited = std::any_of(locate_list_.begin(), locate_list_.end(), [this](const TLocateEntry& entry) {
+    return std::any_of(entry.word.begin(), entry.word.end(),
+                       [this](char c) { return DelimSet().Contains(static_cast<unsigned char>(c)); });
+  });
   if (!unicode_ && !delimited) {
     phrase_check_ = TPhraseCheck::kDecides;
   } else if (!word_pairs_) {

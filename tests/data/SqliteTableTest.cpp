@@ -585,7 +585,9 @@ TEST_F(SqliteTable, LocateFindsRecordsReadAheadWhileTheirSnapshotHolds) {
     const auto title_of = [&](int id) {
       return t.Locate("id", {TValue(id)}) ? t.FieldByName("title")->AsString() : std::string("none");
     };
-    const std::vector<TValue> ahead = {TValue(30), TValue(2), TValue(17), TValue(99), TValue(5)};
+    const std::vector<TValue> ahead = {TValue(30), TValue(2),  TValue(17), TValue(99),
+                                       TValue(5),  TValue(11), TValue(12), TValue(13)};
+    const std::vector<TValue> too_few(ahead.begin(), ahead.begin() + TSQLiteTable::kFewestAhead - 1);
 
     EXPECT_FALSE(t.LocatesAhead("id"));  // no run of reads
     t.BeginRead();
@@ -601,6 +603,12 @@ TEST_F(SqliteTable, LocateFindsRecordsReadAheadWhileTheirSnapshotHolds) {
     EXPECT_EQ(title_of(7), "t7");     // never read ahead
     EXPECT_EQ(statements, 2);
     EXPECT_EQ(t.FieldByName("id")->AsInteger(), 7);
+    // Fewer values are read one by one, and what was read ahead before them goes.
+    t.LocateAhead("id", too_few);
+    statements = 0;
+    EXPECT_EQ(title_of(13), "t13");
+    EXPECT_EQ(title_of(30), "t30");
+    EXPECT_EQ(statements, 2);
 
     // A row the connection changed is read again, as are the others read ahead before.
     t.LocateAhead("id", ahead);

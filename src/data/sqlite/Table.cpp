@@ -367,8 +367,11 @@ void TSQLiteCustomTable::LocateAhead(const std::string& key_field, const std::ve
   const TField* field = AheadField(key_field);
   if (field == nullptr) return;
   std::vector<TValue> stored;
-  stored.reserve(values.size());
-  for (const TValue& value : values) stored.push_back(field->ToStored(value));
+  if (values.size() >= kFewestAhead) {
+    stored.reserve(values.size());
+    for (const TValue& value : values) stored.push_back(field->ToStored(value));
+  }
+  // Also with nothing to read: what was read ahead for an earlier window goes.
   Cursor().LocateAhead(field->Index(), stored, Db().SnapshotRun());
 }
 

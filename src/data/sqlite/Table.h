@@ -55,10 +55,11 @@ class TSQLiteCustomTable : public TCustomTable {
   // Reads the one column in the table's storage order, without moving the cursor.
   void ScanIntegers(int index, const std::function<void(std::int64_t)>& each) override;
   // By the rowid or an integer primary key of one field, while a run of reads holds its snapshot
-  // (BeginRead): the records are read in one statement, and found by Locate until the run ends or
-  // the connection changes a row.
+  // (BeginRead): the records of kFewestAhead or more values are read in one statement, and found by
+  // Locate until the run ends or the connection changes a row; fewer are read as fast one by one.
   bool LocatesAhead(const std::string& key_field) override;
   void LocateAhead(const std::string& key_field, const std::vector<TValue>& values) override;
+  static constexpr std::size_t kFewestAhead = 8;
 
  protected:
   // The file of the shared connection used without a Database: by default DatabaseName.
